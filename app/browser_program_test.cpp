@@ -288,6 +288,43 @@ TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHostAndAnotherOrigin
     }
 }
 
+// The shell is an HTML dialog: its page asks the running program for the size of movies. A
+// well-formed movie answers its size; a compressed one whose header claims 2 GiB over a body
+// that does not inflate answers nothing, at once, without the program reading or allocating
+// what the header claims.
+TEST_F(BrowserProgramTest, TheShellPageReadsAMoviesSizeAndACraftedMovieAnswersNothing) {
+    const std::string movie = (folder_.path() / "movie.swf").string();
+    const std::string crafted = (folder_.path() / "crafted.swf").string();
+    // "FWS", version 10, length 29, frame 0..11000 x 0..8000 twips in 15-bit fields, and the
+    // bytes after the frame that a movie always has.
+    std::ofstream(movie, std::ios::binary)
+        << std::string("FWS\x0A\x1D\x00\x00\x00\x78\x00\x05\x5F\x00\x00\x0F\xA0\x00", 17)
+        << std::string(12, '\0');
+    // "CWS", a length of 2 GiB less 16, and a body that is no zlib stream.
+    std::ofstream(crafted, std::ios::binary)
+        << std::string("CWS\x0A\xF0\xFF\xFF\x7F", 8) << std::string(4096, '\xFF');
+    Page("shell.html",
+         "<html><body><script>"
+         "js_to_c('movie size: ' + GetSwfSize('" +
+             movie +
+             "'));"
+             "js_to_c('crafted size: ' + GetSwfSize('" +
+             crafted + "'));</script></body></html>");
+    studio_ = std::make_unique<haldor::testing::ChildProcess>(
+        std::vector<std::string>{Program(), "-htmlpanel"},
+        haldor::testing::ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio_->started()) << studio_->why();
+    ASSERT_TRUE(LogShows("browser: pages run in the ")) << log_;
+    ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
+    const auto shows = [&](const std::string& text) {
+        return log_.find(text) != std::string::npos || LogShows(text);
+    };
+    EXPECT_TRUE(shows("movie size: 550,400")) << log_;
+    EXPECT_TRUE(shows("crafted size: null")) << log_;
+    ASSERT_TRUE(shows("start-up: running")) << log_;
+    StopStudio();
+}
+
 // A transparent page with a CSS animation, added as a browser source: it shows over the scene
 // behind it, which shows through wherever the page paints nothing, and it moves between grabs.
 TEST_F(BrowserSourcesProgramTest, AnAnimatedTransparentSourceShowsOverTheSceneAndMoves) {

@@ -2,11 +2,11 @@
 // was just added. The item gets a connection channel of its own, through which its Flash movie
 // and the automation clients that configure it talk.
 #include "app/main_dialog.h"
-#include "app/source_messages_pending_calls.h"
 #include "control/automation/haldor_proxy.h"
 #include "items/item_event_ids.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "special/item_scripting.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "app/main_dialog.h"
 #include "app/meter_levels.h"
-#include "app/source_messages_pending_calls.h"
 #include "control/events/escaped_script_text.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "dialogs/props_dlg.h"

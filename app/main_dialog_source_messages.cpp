@@ -14,7 +14,6 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/media_end_rules.h"
-#include "app/source_messages_pending_calls.h"
 #include "common/util/text_escape.h"
 #include "dialogs/props_dlg.h"
 #include "items/video_item.h"

@@ -1,29 +1,94 @@
-// Recordings of the real program that end unplanned: the disk fills up, the folder is removed.
-// An output that had to stop says so in words to the followers of its events, to the log and to
-// a later call for it. The demo microphone adds no sound of its own.
+// Recordings of the real program that end unplanned: the disk fills up, the program is killed,
+// the power goes, the folder is removed. What was written plays up to its last second or so, its
+// pictures and sound together (each recording is decoded), and an output that had to stop says
+// so in words to the followers of its events, to the log and to a later call for it. The demo
+// microphone adds no sound of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/studio_program_test_support.h"
+#include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
+#include "platform/text/convert.h"
 
 namespace {
 
+using haldor::mediagraph::testing::BrightOnsets;
+using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
+using haldor::mediagraph::testing::kAnalysisRate;
+using haldor::mediagraph::testing::LavfiInput;
+using haldor::mediagraph::testing::MakeClip;
+using haldor::mediagraph::testing::ToneOnsets;
 using haldor::testing::ChildProcess;
 using haldor::testing::ProgramResult;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kRate = 10;
+// The clip whose flashes and beeps show whether pictures and sound stay together: it flashes
+// white and beeps (ffmpeg's sine, an eighth of full scale) for the first tenth of every second.
+constexpr int kClipSeconds = 12;
+constexpr double kBeepLevel = 0.125 / 2;
+// The recordings that are cut short: 30 pictures a second, so that one picture is the least
+// offset that can be told.
+constexpr int kSyncRate = 30;
+// The size of the disk that fills up, as mount and prlimit read it: some seconds of the clip.
+const std::string kDiskSize = "32768";
+
+// The offsets (seconds) of the recording's beeps from its flashes, each flash with the beep
+// nearest to it, the first second of the clip left out (its first picture may stand a moment
+// while the clip gets going), as far as the sound goes; none when ffmpeg reads neither pictures
+// nor sound.
+std::vector<double> BeepOffsets(const std::string& recording, const std::string& scratch) {
+    const std::vector<double> flashes =
+        BrightOnsets(DecodePictures(recording, scratch + ".rgb", kSyncRate, 16, 9), kSyncRate, 0.0);
+    const std::vector<float> sound = DecodeSound(recording, scratch + ".f32");
+    const std::vector<double> beeps = ToneOnsets(sound, 1000.0, kBeepLevel, 0.0);
+    // A fragment holds its pictures before its sound: a cut within the last one may leave its
+    // pictures without their sound.
+    const double soundEnds = static_cast<double>(sound.size()) / kAnalysisRate;
+    std::vector<double> offsets;
+    for (const double flash : flashes) {
+        if (flash < flashes.front() + 0.5 || flash > soundEnds - 0.2 || beeps.empty()) {
+            continue;
+        }
+        double nearest = beeps.front() - flash;
+        for (const double beep : beeps) {
+            nearest = std::abs(beep - flash) < std::abs(nearest) ? beep - flash : nearest;
+        }
+        offsets.push_back(nearest);
+    }
+    return offsets;
+}
+
+// What is left of a recording of the clip plays its pictures and sound: at least `leastFlashes`
+// flashes after the first, each with its beep near it. (How far apart the program's own
+// pictures and sound may lie varies with the machine's load by some pictures; the writer's part
+// in it is checked to the picture and the millisecond, with the engine's manual clock, in the
+// media graph's tests.) The offsets found, for a caller to compare.
+std::vector<double> ExpectPlays(const std::string& recording, const std::string& scratch,
+                                std::size_t leastFlashes) {
+    constexpr double kNear = 0.25;
+    const std::vector<double> offsets = BeepOffsets(recording, scratch);
+    EXPECT_GE(offsets.size(), leastFlashes) << recording;
+    for (const double offset : offsets) {
+        EXPECT_LT(std::abs(offset), kNear)
+            << recording << ": " << ::testing::PrintToString(offsets);
+    }
+    return offsets;
+}
 
 class RecordingStopsProgramTest : public studio_testing::StudioProgramTest {
 protected:
@@ -40,6 +105,43 @@ protected:
         return Ctl({"record", file, "--size",
                     std::to_string(kWidth) + "x" + std::to_string(kHeight), "--fps",
                     std::to_string(kRate)});
+    }
+
+    // Starts the program with a presentation whose scene 1, shown first, is empty and whose
+    // scene 0 plays the flashing and beeping clip over the whole picture; only the clip sounds.
+    void StartStudioWithTheClip(const std::vector<std::string>& launcher = {}) {
+        const std::string clip = PathOf("flash.mp4");
+        std::vector<std::string> arguments =
+            LavfiInput("color=c=black:s=320x180:r=30:d=" + std::to_string(kClipSeconds));
+        const std::vector<std::string> tone =
+            LavfiInput("sine=f=1000:r=48000:d=" + std::to_string(kClipSeconds));
+        arguments.insert(arguments.end(), tone.begin(), tone.end());
+        arguments.insert(
+            arguments.end(),
+            {"-vf", "drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'", "-af",
+             "volume=0:enable='gte(mod(t,1),0.1)'", "-c:v", "libx264", "-preset", "ultrafast", "-g",
+             "30", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+        const haldor::mediagraph::testing::ClipResult made = MakeClip(arguments, clip);
+        ASSERT_TRUE(made.made) << made.output;
+        CachePresentation(Utf8ToUtf16(
+            "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
+            "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/>"
+            "</configuration>"));
+        CacheSetting(u"rwidth", kWidth);
+        CacheSetting(u"rheight", kHeight);
+        CacheSetting(u"CaptureMic", 0);
+        // The sources' sound goes through the audio engine.
+        StartStudio({"p:experimental:audioengine=2"}, launcher);
+    }
+
+    // Records the program at 30 pictures a second while the clip plays from its start.
+    static void RecordTheClip(const std::string& file) {
+        ASSERT_EQ(
+            Ctl({"record", file, "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                 "--fps", std::to_string(kSyncRate)})
+                .exitCode,
+            0);
+        ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
     }
 
     // Waits until `seconds` of real time passed and the file has grown meanwhile.
@@ -72,16 +174,59 @@ protected:
     haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
 
-// A disk that fills up: a small file system of the test's own, made in a mount namespace of the
-// program's where mounting is allowed (as root); elsewhere a file size limit, which fails the
-// writes the same way.
-TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSo) {
+TEST_F(RecordingStopsProgramTest, AKilledProgramLeavesARecordingThatPlays) {
+    StartStudioWithTheClip();
+    const std::string file = PathOf("take.mp4");
+    RecordTheClip(file);
+    RecordFor(file, 5.0);
+    studio_->Kill();
+    // Five seconds recorded; what the last fragment held may be lost.
+    ExpectPlays(file, PathOf("take"), 2);
+}
+
+// A power cut leaves the file as far as the disk kept it: whatever its length then, it plays up
+// to there. (The writer makes what it wrote durable every second; here the cut is taken at a
+// few places of a finished recording.)
+TEST_F(RecordingStopsProgramTest, ARecordingCutShortAnywherePlaysAsItWasUpToTheCut) {
+    StartStudioWithTheClip();
+    const std::string file = PathOf("take.mp4");
+    RecordTheClip(file);
+    RecordFor(file, 7.0);
+    ASSERT_EQ(Ctl({"call", "stopstream", "record"}).exitCode, 0);
+    StopStudio();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 16384u);
+    // A cut leaves each flash and beep before it where it was in the whole recording.
+    const std::vector<double> whole = ExpectPlays(file, PathOf("whole"), 4);
+    for (const double part : {0.5, 0.8}) {
+        SCOPED_TRACE(part);
+        const std::string cut = PathOf("cut.mp4");
+        // Never at a box's end: a few bytes into whatever lies there.
+        const std::size_t length = static_cast<std::size_t>(bytes.size() * part) - 100;
+        std::ofstream(cut, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(length));
+        const std::vector<double> offsets = ExpectPlays(cut, PathOf("cut"), part < 0.6 ? 1 : 3);
+        ASSERT_LE(offsets.size(), whole.size());
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_NEAR(offsets[i], whole[i], 0.002) << "flash " << i;
+        }
+    }
+}
+
+// A disk that fills up (a few seconds of the clip): a small file system of the test's own, made in
+// a mount namespace of the program's where mounting is allowed (as root); elsewhere a file size
+// limit, which fails the writes the same way.
+TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSoAndWhatItHeldPlays) {
     const std::filesystem::path disk = folder_.path() / "disk";
     std::filesystem::create_directory(disk);
-    const bool mounts =
-        haldor::testing::RunProgram({"unshare", "--mount", "--propagation", "private", "mount",
-                                     "-t", "tmpfs", "-o", "size=32k", "tmpfs", disk.string()})
-            .exitCode == 0;
+    const bool mounts = haldor::testing::RunProgram({"unshare", "--mount", "--propagation",
+                                                     "private", "mount", "-t", "tmpfs", "-o",
+                                                     "size=" + kDiskSize, "tmpfs", disk.string()})
+                            .exitCode == 0;
     std::vector<std::string> launcher;
     std::string words;
     if (mounts) {
@@ -91,24 +236,27 @@ TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSo) {
                     "private",
                     "sh",
                     "-c",
-                    "mount -t tmpfs -o size=32k tmpfs \"$0\" && shift && exec \"$@\"",
+                    "mount -t tmpfs -o size=" + kDiskSize + " tmpfs \"$0\" && shift && exec \"$@\"",
                     disk.string(),
                     "--"};
         words = "the disk is full: 0x80070070 (disk full)";
     } else {
         std::cout << "[ note ] this machine lets the test mount no file system: a file size "
-                     "limit of 32 KiB fills the disk instead\n";
-        launcher = {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=32768 -- \"$@\"", "--"};
+                     "limit fills the disk instead\n";
+        launcher = {"sh", "-c", "trap '' XFSZ; exec prlimit --fsize=" + kDiskSize + " -- \"$@\"",
+                    "--"};
         words = "the file reached the largest size it may have: 0x800700DF (file too large)";
     }
-    StartStudio({}, launcher);
-    // The follower switches scenes: the camera goes into the scene shown then.
+    StartStudioWithTheClip(launcher);
     const std::unique_ptr<ChildProcess> events = FollowEvents();
-    ShowTheCamera();
     const std::string file = (disk / "take.mp4").string();
-    ASSERT_EQ(Record(file).exitCode, 0);
+    RecordTheClip(file);
     std::string seen;
     ExpectStoppedSaying(*events, seen, file, words);
+    // The file system is the program's: the test reads it through the program's root.
+    const std::string visible =
+        mounts ? "/proc/" + std::to_string(studio_->pid()) + "/root" + file : file;
+    ExpectPlays(visible, PathOf("full"), 2);
     events->Kill();
     StopStudio();
 }

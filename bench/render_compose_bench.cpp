@@ -1,8 +1,9 @@
-// The render engine composing a 1920 x 1080 scene, cleared each frame, with twenty 480 x 270
-// pictures at different positions, with per-pixel alpha or opaque (as camera frames and
-// photographs are). The figure to watch is frames per second (items_per_second); 60 is the
-// floor on one core. Beside it, what a recording's grab of the translucent program costs each
-// frame.
+// The render engine composing a 1920 x 1080 scene, cleared each frame, with twenty pictures
+// placed 480 x 270 at different positions, with per-pixel alpha or opaque (as camera frames and
+// photographs are): at their own size, and scaled as items draw them (nearest sampling, the
+// items' filter), reduced from 640 x 360 and enlarged twice from 240 x 135. The figure to watch
+// is frames per second (items_per_second); 60 is the floor on one core. Beside it, what a
+// recording's grab of the translucent program costs each frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int kSceneWidth = 1920;
 constexpr int kSceneHeight = 1080;
-constexpr int kPictureWidth = 480;
-constexpr int kPictureHeight = 270;
+// The size pictures are placed at on the scene.
+constexpr int kPlacedWidth = 480;
+constexpr int kPlacedHeight = 270;
 constexpr int kPictures = 20;
 
 std::u16string Wide(const std::string& text) {
@@ -36,9 +38,14 @@ std::string Fraction(double value) {
 
 enum class Alpha { kEveryLevel, kOpaque };
 
-std::vector<std::uint32_t> NoisePicture(unsigned seed, Alpha alpha) {
+struct PictureSize {
+    int width = kPlacedWidth;
+    int height = kPlacedHeight;
+};
+
+std::vector<std::uint32_t> NoisePicture(unsigned seed, Alpha alpha, PictureSize size) {
     std::mt19937 random(seed);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
     for (std::uint32_t& pixel : pixels) {
         pixel = random();  // straight alpha, every level from clear to opaque
         if (alpha == Alpha::kOpaque) {
@@ -50,7 +57,7 @@ std::vector<std::uint32_t> NoisePicture(unsigned seed, Alpha alpha) {
 
 // The engine with the program scene, composed with every frame; `error` says what failed.
 struct PicturesProgram {
-    explicit PicturesProgram(Alpha alpha) {
+    explicit PicturesProgram(Alpha alpha, PictureSize size = {}) {
         RegisterRenderEngineClass();
         if (FAILED(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL,
                                     IRenderEngine::iid.value,
@@ -61,11 +68,11 @@ struct PicturesProgram {
         std::string children;
         for (int i = 0; i < kPictures; ++i) {
             const std::string id = "obj-picture-" + std::to_string(i);
-            const std::string xml =
-                "<object id=\"" + id + "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
-                std::to_string(kPictureWidth) + "\" biHeight=\"-" + std::to_string(kPictureHeight) +
-                "\" biBitCount=\"32\"/></object>";
-            const auto pixels = NoisePicture(static_cast<unsigned>(i), alpha);
+            const std::string xml = "<object id=\"" + id +
+                                    "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
+                                    std::to_string(size.width) + "\" biHeight=\"-" +
+                                    std::to_string(size.height) + "\" biBitCount=\"32\"/></object>";
+            const auto pixels = NoisePicture(static_cast<unsigned>(i), alpha, size);
             ComPtr<IRenderObject> picture;
             if (FAILED(engine->CreateObject(Wide(xml).c_str(),
                                             reinterpret_cast<const BYTE*>(pixels.data()),
@@ -81,8 +88,8 @@ struct PicturesProgram {
                         "\" pos=\"9\" color=\"4294967295\">\r\n\t\t<pos x=\"" +
                         Fraction(static_cast<double>(x) / kSceneWidth) + "\" y=\"" +
                         Fraction(static_cast<double>(y) / kSceneHeight) + "\" cx=\"" +
-                        Fraction(static_cast<double>(kPictureWidth) / kSceneWidth) + "\" cy=\"" +
-                        Fraction(static_cast<double>(kPictureHeight) / kSceneHeight) +
+                        Fraction(static_cast<double>(kPlacedWidth) / kSceneWidth) + "\" cy=\"" +
+                        Fraction(static_cast<double>(kPlacedHeight) / kSceneHeight) +
                         "\" />\r\n\t</object>\r\n";
         }
         LONGLONG frames = 0;
@@ -110,8 +117,8 @@ struct PicturesProgram {
     const char* error = nullptr;
 };
 
-void ComposeScene(benchmark::State& state, Alpha alpha) {
-    PicturesProgram program(alpha);
+void ComposeScene(benchmark::State& state, Alpha alpha, PictureSize size = {}) {
+    PicturesProgram program(alpha, size);
     if (program.error != nullptr) {
         state.SkipWithError(program.error);
         return;
@@ -135,6 +142,16 @@ void BM_ComposeSceneOfOpaquePictures(benchmark::State& state) {
     ComposeScene(state, Alpha::kOpaque);
 }
 BENCHMARK(BM_ComposeSceneOfOpaquePictures)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeSceneOfReducedPictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kOpaque, {640, 360});
+}
+BENCHMARK(BM_ComposeSceneOfReducedPictures)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeSceneOfEnlargedPictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kOpaque, {240, 135});
+}
+BENCHMARK(BM_ComposeSceneOfEnlargedPictures)->Unit(benchmark::kMillisecond);
 
 // What a recording's grab of the program costs once a frame, after the frame: the layer over the
 // program and the output's composition at the program's size (each showing the picture below

@@ -7,8 +7,9 @@
 //    - at 30 frames a second: the share of one core the process uses, and how far from its
 //      intended moment, 100 ms before its due time, each frame is handed to the engine (mean,
 //      p99 and max of the absolute deviation, in ms).
-//  - an idle program: a 1280 x 720 scene of four items at 30 frames a second, as a user leaves
-//    it between shows: the share of one core and the heap allocations per frame, the allocator
+//  - an idle program: a 1280 x 720 scene of three items at the sample show's places and scale
+//    (640 x 360 pictures enlarged or reduced into them) at 30 frames a second, as a user leaves it
+//    between shows: the share of one core and the heap allocations per frame, the allocator
 //    fresh (argument 0) or as an output leaves it (argument 1: a large block freed, which moves
 //    glibc's mmap threshold so that picture-sized blocks come from the heap afterwards).
 //  - the same program recording it (argument 2): an MP4 output of the program at its size,
@@ -71,16 +72,22 @@ using render_bench::FrameCallLog;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 360;
 
-// The canvas and how many picture items it shows, in rows of `columns`, spread evenly from the
-// top-left to the bottom-right corner so that neighbours overlap.
+// The canvas and how many picture items it shows: at their own size in rows of `columns`,
+// spread evenly from the top-left to the bottom-right corner so that neighbours overlap, or
+// scaled into the given places (fractions of the canvas).
 struct SceneLayout {
     int canvasWidth;
     int canvasHeight;
     int pictures;
     int columns;
+    const RectF* places = nullptr;
 };
 constexpr SceneLayout kTwentyPicturesFullHd{1920, 1080, 20, 5};
-constexpr SceneLayout kFourPictures720p{1280, 720, 4, 2};
+// The sample show's first scene at its real scale: the backdrop over the whole canvas, the
+// camera (a picture here) and the title across the bottom, each scaled as items draw.
+constexpr RectF kSampleShowPlaces[] = {
+    {0.0f, 0.0f, 1.0f, 1.0f}, {0.3f, 0.1f, 0.95f, 0.7f}, {0.05f, 0.75f, 0.95f, 0.9f}};
+constexpr SceneLayout kSampleShow720p{1280, 720, 3, 1, kSampleShowPlaces};
 constexpr LONG kPeriod60Fps = 166667;
 
 // Frames composed after the switch before anything is measured, so that only steady ones count.
@@ -298,7 +305,7 @@ private:
         return dialog.StartStream(channel.c_str());
     }
 
-    // Picture `index` as an item over its own 640 x 360 rectangle, in its place of the layout.
+    // Picture `index` as an item in its place of the layout.
     bool AddPicture(CVideoPlaceConfig& scene, int index) {
         const std::u16string path = m_pictures.Write(index);
         ComPtr<CVideoItem> item;
@@ -307,6 +314,12 @@ private:
         }
         scene.items.push_back(item);
         item->SetSceneConfig(&scene);
+        if (m_layout.places != nullptr) {
+            item->GetPosRect() = m_layout.places[index];
+            m_homes.push_back(item->GetPosRect().Get());
+            item->source->SetSourceText(path.c_str(), SOURCE_KIND_PICTURE);
+            return true;
+        }
         const int rows = (m_layout.pictures + m_layout.columns - 1) / m_layout.columns;
         const int stepX =
             (m_layout.canvasWidth - kPictureWidth) / std::max(m_layout.columns - 1, 1);
@@ -453,7 +466,7 @@ void IdleRenderThreadAt720p30(benchmark::State& state) {
         LeaveAllocatorAsAnOutputDoes();
     }
     FrameCallLog log(kIdleSettlingFrames + kIdleFrames);
-    ProgramViewRig rig(log, kPeriod30Fps, kFourPictures720p);
+    ProgramViewRig rig(log, kPeriod30Fps, kSampleShow720p);
     if (rig.error == nullptr && state.range(0) == kRecording && FAILED(rig.StartRecording())) {
         state.SkipWithError("the recording did not start");
         return;

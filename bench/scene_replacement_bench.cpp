@@ -1,7 +1,7 @@
-// Replacing a scene of 1,000 items whose new configuration names the same sources, as a page
-// that edits a scene as XML does on every change: the new items are read, each source is found
-// in use and keeps running with the new settings, and the old items are let go. And a scene
-// whose items all show one source.
+// Replacing a scene of 1,000 and of 10,000 items (the ratio shows whether it stays linear) whose
+// new configuration names the same sources, as a page that edits a scene as XML does on every
+// change: the new items are read, each source is found in use and keeps running with the new
+// settings, and the old items are let go. And a scene whose items all show one source.
 #include <benchmark/benchmark.h>
 
 #include "app/main_dialog.h"
@@ -11,8 +11,6 @@
 #include "sources/video_source.h"
 
 namespace {
-
-constexpr int kItems = 1000;
 
 // The scene's configuration as "sceneconfig:0" reads it.
 CString SceneXml(CHaldorDlg& dialog) {
@@ -50,13 +48,16 @@ void ReplaceSceneOfItems(benchmark::State& state, int count, Show show) {
 }
 
 void BM_ReplaceSceneNamingTheSameSources(benchmark::State& state) {
-    ReplaceSceneOfItems(state, kItems, [](int i, CVideoItem& item) {
+    ReplaceSceneOfItems(state, static_cast<int>(state.range(0)), [](int i, CVideoItem& item) {
         CString file;
         file.Format(u"D:\\media\\show\\clip-%d.mp4", i);
         item.source->SetSourceText(file.GetString(), SOURCE_KIND_MEDIA_FILE);
     });
 }
-BENCHMARK(BM_ReplaceSceneNamingTheSameSources)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceSceneNamingTheSameSources)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // The same with every item on one source, as a presentation may have it: the new items join the
 // source's item list and the old ones leave it, while the list holds both.

@@ -100,7 +100,16 @@ void AdoptSourcesInUse(CVideoPlaceConfig& scene, SourceIndex& index,
             devices[DeviceKey(*source)] = source.Get();
         }
     }
-    for (const ComPtr<CVideoSource>& source : MergeNewSources(scene)) {
+    const std::vector<ComPtr<CVideoSource>> sources = MergeNewSources(scene);
+    // Each new source's items, in list order, found in one walk: a source handed over moves its
+    // items to the source in use, which is never a new source still to come.
+    std::unordered_map<const CVideoSource*, std::vector<CVideoItem*>> itemsOf;
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        if (item->source) {
+            itemsOf[item->source.Get()].push_back(item.Get());
+        }
+    }
+    for (const ComPtr<CVideoSource>& source : sources) {
         const bool isDevice = IsDevice(*source);
         if (isDevice) {
             if (const auto device = devices.find(DeviceKey(*source)); device != devices.end()) {
@@ -126,10 +135,8 @@ void AdoptSourcesInUse(CVideoPlaceConfig& scene, SourceIndex& index,
         if (HasUsers(*inUse) && differs) {
             refresh.push_back(inUse);
         }
-        for (const ComPtr<CVideoItem>& item : scene.items) {
-            if (item->source.Get() == source.Get()) {
-                item->SetSource(inUse.Get());
-            }
+        for (CVideoItem* item : itemsOf[source.Get()]) {
+            item->SetSource(inUse.Get());
         }
     }
 }

@@ -163,6 +163,36 @@ TEST_F(SceneReplacementTest, SourcesAmongTenThousandItemsInUseAreFoundByTheirIds
     EXPECT_EQ(scene->items.back()->source.Get(), sources[9999]);
 }
 
+// New items that name sources in use, interleaved: each item, wherever it stands, shows the
+// source in use its id names, and the sources the configuration made for them are let go.
+TEST_F(SceneReplacementTest, InterleavedItemsOfSourcesInUseEachShowTheirSource) {
+    const ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    const ComPtr<CVideoPlaceConfig> other = NewScene(true);
+    const ComPtr<CVideoSource> first = AddItem(*other)->source;
+    const ComPtr<CVideoSource> second = AddItem(*other)->source;
+    const CVideoSource* named[] = {first.Get(), second.Get(), second.Get(), first.Get(),
+                                   second.Get()};
+    CString placement = u"<placement>";
+    for (const CVideoSource* source : named) {
+        GUID id{};
+        ASSERT_EQ(CoCreateGuid(&id), S_OK);
+        placement += Item(Braced(id).GetString(), Braced(source->srcid).GetString(),
+                          SOURCE_KIND_MEDIA_FILE, clip.c_str(), 0.0f);
+    }
+    placement += u"</placement>";
+
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement, -1), S_OK);
+
+    ASSERT_EQ(scene->items.size(), std::size(named));
+    std::size_t i = 0;
+    for (const ComPtr<CVideoItem>& item : scene->items) {
+        EXPECT_EQ(item->source.Get(), named[i]) << "item " << i;
+        ++i;
+    }
+    EXPECT_EQ(first->items.size(), 3u);
+    EXPECT_EQ(second->items.size(), 4u);
+}
+
 // A configuration that puts many items on one source: the source's list follows the scene's
 // items in order through the load, a replacement and the close. (That each item joins and leaves
 // the list in constant time is counted in the list's own test; the load itself is mostly the

@@ -71,21 +71,14 @@ HRESULT SetRenderParams(Call& call) {
     if (!call.HasExactTexts(1)) {
         return E_INVALIDARG;
     }
-    CJXXMLParser2 document;
-    if (const HRESULT hr = document.LoadXml(call.Text(0)); FAILED(hr)) {
+    SIZE size{};
+    if (const HRESULT hr = ReadRequestedRenderSize(call.Text(0), size); FAILED(hr)) {
         return hr;
     }
-    CString width;
-    CString height;
-    document.GetValue(u"params\\width", width, u"0");
-    document.GetValue(u"params\\height", height, u"0");
     if (CVideoSource* owner = Owner(call)) {
-        // A page may ask for any size; the engine draws at most this much.
-        const LONG cx = std::min(ParseLong(width.GetString(), 10), kMaxBrowserSourceRenderSide);
-        const LONG cy = std::min(ParseLong(height.GetString(), 10), kMaxBrowserSourceRenderSide);
         {
             CAutoLock hold(&owner->pageLock);
-            owner->pageRenderSize = cx < 1 || cy < 1 ? SIZE{0, 0} : SIZE{cx, cy};
+            owner->pageRenderSize = size;
         }
         // The render object and the items belong to the window thread: the size is applied
         // there.
@@ -596,4 +589,20 @@ HRESULT SetBrowserSourceCipherTag(const WCHAR* tag) {
 
 CString GetBrowserSourceCipherTag() {
     return browser_source_page_calls::SourceCipherTag().Get();
+}
+
+HRESULT ReadRequestedRenderSize(const WCHAR* paramsXml, SIZE& size) {
+    CJXXMLParser2 document;
+    if (const HRESULT hr = document.LoadXml(paramsXml); FAILED(hr)) {
+        return hr;
+    }
+    // A page may ask for any size; the engine draws at most this much.
+    const LONG width =
+        std::min(ParseLong(document.GetValueString(u"params\\width", u"0").GetString(), 10),
+                 kMaxBrowserSourceRenderSide);
+    const LONG height =
+        std::min(ParseLong(document.GetValueString(u"params\\height", u"0").GetString(), 10),
+                 kMaxBrowserSourceRenderSide);
+    size = width < 1 || height < 1 ? SIZE{0, 0} : SIZE{width, height};
+    return S_OK;
 }

@@ -44,6 +44,11 @@ enum BrowserSourceRequest : INT {
 // render engine draws): beyond it the page is drawn at this.
 inline constexpr LONG kMaxBrowserSourceRenderSide = 8192;
 
+// The render size a page or movie asks for in a "params" document: its "params" element's
+// "width" and "height" (missing: 0), 0 x 0 when either is below 1, each side at most
+// kMaxBrowserSourceRenderSide. A text that does not load is the failure, `size` untouched.
+HRESULT ReadRequestedRenderSize(const WCHAR* paramsXml, SIZE& size);
+
 class BrowserSourcePageCall : public PageCallValues {
 public:
     BrowserSourcePageCall(CVideoItemCefBrowserCB& callback, VARIANT* arguments, LONG count,

@@ -10,6 +10,7 @@
 #include "sources/engine_object_id.h"
 #include "sources/source_system_audio.h"
 #include "sources/video_source.h"
+#include "special/item_scripting.h"
 #include "special/video_source_plugin.h"
 
 namespace {
@@ -165,6 +166,7 @@ void CVideoSource::Unload() {
     effectContainer.Reset();
     browser.Reset();
     presentationPlugin.reset();  // closes the slide show
+    itemScripting.reset();       // no movie or page call reaches the source from here on
     ReleaseSystemAudioLink(*this);
     audioObject.Reset();
     renderObject.Reset();

@@ -8,6 +8,7 @@
 #include "htmlui/script_dll_ctx.h"
 #include "htmlui/web_content_downloads.h"
 #include "sources/browser_source_callback.h"
+#include "special/item_scripting.h"
 #include "special/video_source_plugin.h"
 
 namespace {

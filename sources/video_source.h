@@ -38,6 +38,9 @@ class CVideoItem;
 class CGlobalScriptContext;
 class CVideoItemCefBrowserCB;
 class CVideoSourcePlugin;
+namespace haldor::special {
+class ItemScripting;
+}
 class CZorvicScriptDllCtx;
 class WebContentDownloads;
 
@@ -365,6 +368,9 @@ public:
     // The slide show of a presentation source, while its engine object lives; it hears every
     // source property name nobody else knows (special/video_item_powerpoint.h).
     std::unique_ptr<CVideoSourcePlugin> presentationPlugin;
+    // The scripting of a movie's player control or a page's web-browser control hosted for the
+    // source, while its engine object lives (special/item_scripting.h).
+    std::unique_ptr<haldor::special::ItemScripting> itemScripting;
     ComPtr<IUnknown> audioObject;  // the system-audio object in the audio engine mode
     // What the source mixes of the dialog's sources mix; made on first use.
     std::unique_ptr<AudioSystemLink> audioLink;

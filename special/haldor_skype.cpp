@@ -1,12 +1,14 @@
 #include "special/haldor_skype.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/app_config.h"
 #include "app/app_config_keys.h"
 #include "app/main_dialog.h"
 #include "common/util/text_split.h"
+#include "htmlui/ui_event.h"
 #include "platform/com/class_table.h"
 #include "platform/com/variant.h"
 #include "special/chat_command.h"
@@ -27,6 +29,19 @@ bool ReadChatText(Object* object, HRESULT (Object::*getter)(BSTR*), CString& tex
     SysFreeString(value);
     return SUCCEEDED(hr);
 }
+
+// A chat command on its way to the dialog's window thread, where scenes are switched.
+class ChatCommandEvent final : public CUIEvent {
+public:
+    ChatCommandEvent(CHaldorDlg& dialog, CString text)
+        : m_dialog(dialog), m_text(std::move(text)) {}
+    HRESULT Run() override { return ParseSkypeChatCommand(m_dialog, m_text); }
+
+private:
+    // The dialog's queue runs or drops its events before the dialog goes.
+    CHaldorDlg& m_dialog;
+    CString m_text;
+};
 
 }  // namespace
 
@@ -100,7 +115,10 @@ void CHaldorSkype::OnMessageStatus(IUnknown* message, LONG status) {
         !IsTrustedSender(sender)) {
         return;
     }
-    ParseSkypeChatCommand(*m_owner, body);
+    // The chat program delivers on a thread of its own; scenes switch on the dialog's. A command
+    // the queue refuses (a dialog without a window, or one going away) is dropped.
+    const ComPtr<ChatCommandEvent> command(new ChatCommandEvent(*m_owner, std::move(body)));
+    m_owner->m_uiEvents.PostUIEvent(command.Get());
 }
 
 HRESULT CHaldorSkype::NonDelegatingQueryInterface(REFIID riid, void** out) {

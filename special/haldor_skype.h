@@ -35,8 +35,8 @@ public:
     bool IsConnected() const { return m_cookie != 0; }
 
     // A chat message changed status: a received one whose text begins with the product word and
-    // a blank, from a trusted account, runs as a chat command. Anything else, a message that
-    // cannot be read and a refused command end silently.
+    // a blank, from a trusted account, is queued to run as a chat command on the dialog's window
+    // thread. Anything else, a message that cannot be read and a refused command end silently.
     void OnMessageStatus(IUnknown* message, LONG status);
 
     // Answers the events interface as itself.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "app/app_config_test_support.h"
 #include "platform/com/com_testing.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/ui_test_support.h"
 #include "special/chat_program_test_support.h"
 #include "special/chat_test_support.h"
 
@@ -20,11 +23,24 @@ protected:
     void SetUp() override {
         ChatDialogTest::SetUp();
         haldor::testing::RegisterChatProgram(program);
+        // Commands reach the dialog through its window's queue of UI events.
+        dialog.m_hWnd = haldor::ui::testing::CreateRecordingWindow();
+        dialog.m_uiEvents.BindWindow(dialog.m_hWnd);
     }
     void TearDown() override {
         FollowChatInteraction(dialog, false);
         com_testing::ResetComClassTable();
+        dialog.m_uiEvents.UnbindWindow();
+        DestroyWindow(dialog.m_hWnd);
+        dialog.m_hWnd = nullptr;
         ChatDialogTest::TearDown();
+    }
+
+    // The chat program delivers a message, and the dialog's window thread (this one) runs what
+    // was queued for it.
+    void Deliver(const char16_t* body, const char16_t* sender, LONG status = kChatMessageReceived) {
+        program->RaiseMessage(body, sender, status);
+        dialog.m_uiEvents.RunQueuedEvents();
     }
 
     const ComPtr<FakeChatProgram> program{new FakeChatProgram};
@@ -80,9 +96,31 @@ TEST_F(ChatSinkTest, OnlyReceivedCommandsFromTheUsersOwnAccountSwitchScenes) {
         SCOPED_TRACE(CStringA(c.body).GetString() + std::string(" from ") +
                      CStringA(c.sender).GetString());
         dialog.m_views[0]->m_scenePanel->m_shownSceneRef = SceneRef{};
-        program->RaiseMessage(c.body, c.sender, c.status);
+        Deliver(c.body, c.sender, c.status);
         EXPECT_EQ(ShownScene(), c.shown);
     }
+}
+
+TEST_F(ChatSinkTest, ACommandDeliveredOnAnotherThreadSwitchesOnTheDialogsThread) {
+    FollowChatInteraction(dialog, true);
+    std::thread delivery(
+        [&] { program->RaiseMessage(u"Haldor ChangePreset Live Show", u"studio.owner"); });
+    delivery.join();
+    // Nothing switched on the delivering thread: the command waits for the dialog's thread.
+    EXPECT_EQ(ShownScene(), SceneRef::kNone);
+    EXPECT_EQ(dialog.m_uiEvents.QueuedEventCount(), 1u);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, dialog.m_hWnd, dialog.m_uiEvents.Message(),
+                             dialog.m_uiEvents.Message(), PM_REMOVE));
+    dialog.m_uiEvents.RunQueuedEvents();
+    EXPECT_EQ(ShownScene(), 1);
+
+    // A dialog whose window has gone drops the command instead of running it where it arrived.
+    dialog.m_uiEvents.UnbindWindow();
+    dialog.m_views[0]->m_scenePanel->m_shownSceneRef = SceneRef{};
+    program->RaiseMessage(u"Haldor ChangePreset Intro", u"studio.owner");
+    EXPECT_EQ(dialog.m_uiEvents.QueuedEventCount(), 0u);
+    EXPECT_EQ(ShownScene(), SceneRef::kNone);
 }
 
 TEST_F(ChatSinkTest, TheConfiguredSendersReplaceTheUsersOwnAccount) {
@@ -98,7 +136,7 @@ TEST_F(ChatSinkTest, TheConfiguredSendersReplaceTheUsersOwnAccount) {
                                         {u"", SceneRef::kNone}}) {
         SCOPED_TRACE(CStringA(sender).GetString());
         dialog.m_views[0]->m_scenePanel->m_shownSceneRef = SceneRef{};
-        program->RaiseMessage(u"Haldor ChangePreset Intro", sender);
+        Deliver(u"Haldor ChangePreset Intro", sender);
         EXPECT_EQ(ShownScene(), shown);
     }
 
@@ -116,6 +154,7 @@ TEST_F(ChatSinkTest, MessagesThatCannotBeReadOrEventsOfAnotherShapeChangeNothing
     // An object that is no chat message.
     const ComPtr<FakeChatProgram> other(new FakeChatProgram);
     program->RaiseMessageStatus(static_cast<IChatProgram*>(other.Get()), kChatMessageReceived);
+    dialog.m_uiEvents.RunQueuedEvents();
     EXPECT_EQ(ShownScene(), SceneRef::kNone);
 
     IDispatch* sink = dialog.m_skype.Get();

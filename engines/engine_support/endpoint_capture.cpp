@@ -169,12 +169,29 @@ void EndpointCapture::Pump() {
             m_nextTry = 0;
         }
     }
-    if (!m_client && GetTickCount64() >= m_nextTry) {
+    if (!m_client && m_listening && GetTickCount64() >= m_nextTry) {
         OpenLocked();
     }
     if (m_capture) {
         DrainLocked();
     }
+}
+
+void EndpointCapture::Listen(bool on) {
+    std::lock_guard lock(m_lock);
+    if (on == m_listening) {
+        return;
+    }
+    m_listening = on;
+    if (on) {
+        m_nextTry = 0;  // opened with the next read
+        return;
+    }
+    if (m_capture) {
+        DrainLocked();
+    }
+    // Closed rather than paused: a paused stream still asks its device for short pieces.
+    CloseLocked();
 }
 
 void EndpointCapture::AddTo(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains,

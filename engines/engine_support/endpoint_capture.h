@@ -6,7 +6,8 @@
 // It is captured through the platform's audio client at the format asked for, converted to the
 // mix (48 kHz, two float channels) and kept for a few seconds by mix frame, where it was heard on
 // the platform clock, so that readers a little behind the clock (recordings) find it. The
-// capture opens when the object is made and is drained whenever its sound is read. When its
+// capture opens when the object is made and is drained whenever its sound is read; it is closed
+// while nobody listens (Listen). When its
 // device goes (or the server with it) it hears nothing, and it tries to open again once a
 // second; one that follows a default moves with it.
 //
@@ -53,6 +54,10 @@ public:
     void AddTo(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains, float* out);
     // Takes in what the device has.
     void Pump();
+    // Whether the device is heard: a capture nobody hears is closed, so that neither this
+    // process nor the device's server wakes for it, and opens again with the first read after
+    // it is heard again.
+    void Listen(bool on);
 
 private:
     // Under the lock.
@@ -68,6 +73,7 @@ private:
     std::u16string m_endpoint;    // the one open
     ULONGLONG m_seenChanges = 0;  // the endpoint changes seen when it was opened
     ULONGLONG m_nextTry = 0;      // when to try opening again (ms on the platform clock)
+    bool m_listening = true;
     FrameConverter m_converter;
     PlacedSound m_sound;
     std::vector<float> m_stereo;

@@ -109,6 +109,24 @@ TEST_F(EndpointCaptureTest, ADeviceThatGoesIsSilentAndIsHeardAgainOnceBack) {
     EXPECT_NEAR(Level(Heard(capture, back), 500.0), devices::kSimulatedToneAmplitude, 0.01);
 }
 
+// A capture nobody listens to keeps nothing of that time, and hears its device again, where it
+// sounded, once listened to.
+TEST_F(EndpointCaptureTest, WhileNobodyListensNothingIsKeptAndListeningAgainHearsTheDevice) {
+    EndpointCapture capture(kFirst, {});
+    ManualClock::Advance(100);
+    capture.Pump();
+    capture.Listen(false);
+    const LONGLONG paused = NowFrame();
+    ManualClock::Advance(300);
+    capture.Pump();
+    EXPECT_EQ(Heard(capture, paused), std::vector<float>(kTenth * 2, 0.0f));
+    capture.Listen(true);
+    capture.Pump();
+    const LONGLONG again = NowFrame();
+    ManualClock::Advance(200);
+    EXPECT_NEAR(Level(Heard(capture, again), 500.0), devices::kSimulatedToneAmplitude, 0.01);
+}
+
 TEST_F(EndpointCaptureTest, OnlyDevicesAreHeard) {
     for (const char16_t* source : {u"default", u"default:0", u"default:1", kFirst}) {
         EXPECT_TRUE(EndpointCapture::Hears(source));

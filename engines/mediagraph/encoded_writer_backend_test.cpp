@@ -145,10 +145,11 @@ TEST(EncodedWriterBackend, MetadataGoesIntoMp4IndexesAndFlvScriptTagsAndStaysFor
         haldor::testing::TemporaryFolder folder;
         const OutputTarget target = FileTarget(folder, container);
         std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
-        // Before the recording, in the middle, and through the channel of metadata commands.
+        // Before the recording, in the middle (after its first seconds, whose index a file in
+        // fragments has written), and through the channel of metadata commands.
         ASSERT_EQ(backend->Send("SetExtraMetadata", {}, u"<meta><artist>Studio</artist></meta>"),
                   S_OK);
-        Record(*backend, target, 25, [&] {
+        Record(*backend, target, 100, [&] {
             EXPECT_EQ(
                 backend->Send("SendCommand", kMetadataChannel,
                               u"<meta><title>Live show</title><artist>Haldor</artist></meta>"),
@@ -258,31 +259,35 @@ TEST(EncodedWriterBackend, FinishedFilesAndFailedWritesAreReported) {
     EXPECT_EQ(reports.notes[0], "finished " + target.file + " 1");
     EXPECT_NEAR(static_cast<double>(reports.finishedDuration), 10000000.0, 500000.0);
 
-    // A disk that fills up after the header: the write fails, why is reported, and the file is
-    // reported unfinished.
-    const OutputTarget full = FileTarget(folder, "flv");
-    RecordedReports failing;
-    std::unique_ptr<WriterBackend> other = CreateEncodedWriterBackend();
-    other->SetReports(&failing);
-    ASSERT_EQ(other->Open(full, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
-    haldor::files::file_random_write_testing::FailWritesBeyond(
-        std::filesystem::file_size(full.file), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-    const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
-    const std::vector<float> sound(48000 / 25 * 2, 0.0f);
-    HRESULT hr = S_OK;
-    for (int frame = 0; frame < 50 && hr == S_OK; ++frame) {
-        const REFERENCE_TIME time = frame * 400000LL;
-        hr = other->WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result;
-        if (hr == S_OK) {
-            hr = other->WriteAudio({sound.data(), 48000 / 25, time}).result;
+    // A disk that fills up after the first writes: the write fails, why is reported, and the
+    // file is reported unfinished. A file in fragments writes a fragment at a time.
+    for (const char* container : {"flv", "mp4"}) {
+        SCOPED_TRACE(container);
+        const OutputTarget full = FileTarget(folder, container);
+        RecordedReports failing;
+        std::unique_ptr<WriterBackend> other = CreateEncodedWriterBackend();
+        other->SetReports(&failing);
+        ASSERT_EQ(other->Open(full, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
+        haldor::files::file_random_write_testing::FailWritesBeyond(
+            std::filesystem::file_size(full.file) + 8192, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
+        const std::vector<float> sound(48000 / 25 * 2, 0.0f);
+        HRESULT hr = S_OK;
+        for (int frame = 0; frame < 250 && hr == S_OK; ++frame) {
+            const REFERENCE_TIME time = frame * 400000LL;
+            hr = other->WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result;
+            if (hr == S_OK) {
+                hr = other->WriteAudio({sound.data(), 48000 / 25, time}).result;
+            }
         }
+        haldor::files::file_random_write_testing::StopFailingWrites();
+        EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        ASSERT_EQ(failing.notes.size(), 2u) << ::testing::PrintToString(failing.notes);
+        EXPECT_EQ(
+            failing.notes[0],
+            "failed " + std::to_string(static_cast<ULONG>(HRESULT_FROM_WIN32(ERROR_DISK_FULL))));
+        EXPECT_EQ(failing.notes[1], "finished " + full.file + " 0");
     }
-    haldor::files::file_random_write_testing::StopFailingWrites();
-    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-    ASSERT_EQ(failing.notes.size(), 2u);
-    EXPECT_EQ(failing.notes[0],
-              "failed " + std::to_string(static_cast<ULONG>(HRESULT_FROM_WIN32(ERROR_DISK_FULL))));
-    EXPECT_EQ(failing.notes[1], "finished " + full.file + " 0");
 }
 
 // A recording's path is the model's: backslashes separate its folders as slashes do.

@@ -1,8 +1,10 @@
 #include "engines/mediagraph/file_output_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "engines/mediagraph/mp4_boxes.h"
 #include "platform/clock/clock.h"
 
 extern "C" {
@@ -58,7 +60,14 @@ int FileOutputIo::WritePacket(void* opaque, std::uint8_t* bytes, int size) {
     if (size < 0) {
         return AVERROR(EINVAL);
     }
-    const HRESULT hr = output->m_file.WriteAt(output->m_position, bytes, static_cast<size_t>(size));
+    HRESULT hr = S_OK;
+    if (output->m_room > 0 && !output->m_roomPlaced) {
+        hr = output->PlaceRoom(bytes, static_cast<std::size_t>(size));
+    }
+    if (SUCCEEDED(hr)) {
+        hr =
+            output->WriteAtMuxerPosition(output->m_position, bytes, static_cast<std::size_t>(size));
+    }
     if (FAILED(hr)) {
         // The muxer only learns that it failed; the writer reports why.
         output->KeepFailure(hr);
@@ -69,6 +78,76 @@ int FileOutputIo::WritePacket(void* opaque, std::uint8_t* bytes, int size) {
     return size;
 }
 
+void FileOutputIo::KeepRoomAfterFirstBox(std::uint32_t bytes) {
+    m_room = std::max<std::uint32_t>(bytes, mp4::kBoxHeaderBytes);
+}
+
+HRESULT FileOutputIo::PlaceRoom(const std::uint8_t* bytes, std::size_t size) {
+    const std::optional<mp4::BoxPlace> first =
+        m_position == 0 ? mp4::BoxAt({bytes, size}, 0) : std::nullopt;
+    if (!first) {
+        m_room = 0;
+        return S_OK;
+    }
+    m_firstBoxEnd = first->size;
+    const std::vector<std::uint8_t> room = mp4::FreeBox(m_room);
+    m_roomPlaced = true;
+    return m_file.WriteAt(m_firstBoxEnd, room.data(), room.size());
+}
+
+HRESULT FileOutputIo::WriteAtMuxerPosition(std::uint64_t position, const std::uint8_t* bytes,
+                                           std::size_t size) {
+    KeepHead(position, bytes, size);
+    if (!m_roomPlaced) {
+        return m_file.WriteAt(position, bytes, size);
+    }
+    // The part before the end of the first box stays where it is; the rest goes past the room.
+    const std::size_t before =
+        position >= m_firstBoxEnd
+            ? 0
+            : static_cast<std::size_t>(std::min<std::uint64_t>(size, m_firstBoxEnd - position));
+    if (before > 0) {
+        if (const HRESULT hr = m_file.WriteAt(position, bytes, before); FAILED(hr)) {
+            return hr;
+        }
+    }
+    if (before == size) {
+        return S_OK;
+    }
+    return m_file.WriteAt(position + before + m_room, bytes + before, size - before);
+}
+
+void FileOutputIo::KeepHead(std::uint64_t position, const std::uint8_t* bytes, std::size_t size) {
+    if (position >= kHeadBytes) {
+        return;
+    }
+    const std::size_t start = static_cast<std::size_t>(position);
+    const std::size_t kept = std::min(size, kHeadBytes - start);
+    if (m_head.size() < start + kept) {
+        m_head.resize(start + kept);
+    }
+    std::copy_n(bytes, kept, m_head.begin() + static_cast<long>(start));
+}
+
+HRESULT FileOutputIo::RewriteAfterFirstBox(std::span<const std::uint8_t> box, std::uint64_t end) {
+    if (!m_roomPlaced || end < m_firstBoxEnd) {
+        return S_FALSE;
+    }
+    const std::uint64_t space = end - m_firstBoxEnd + m_room;
+    const std::uint64_t left = space - std::min<std::uint64_t>(space, box.size());
+    if (box.size() > space || (left > 0 && left < mp4::kBoxHeaderBytes)) {
+        return S_FALSE;
+    }
+    if (left > 0) {
+        const std::vector<std::uint8_t> free = mp4::FreeBox(static_cast<std::uint32_t>(left));
+        if (const HRESULT hr = m_file.WriteAt(m_firstBoxEnd, free.data(), free.size());
+            FAILED(hr)) {
+            return KeepFailure(hr);
+        }
+    }
+    return KeepFailure(m_file.WriteAt(m_firstBoxEnd + left, box.data(), box.size()));
+}
+
 HRESULT FileOutputIo::KeepFailure(HRESULT hr) {
     if (FAILED(hr) && SUCCEEDED(m_failure)) {
         m_failure = hr;
@@ -77,6 +156,10 @@ HRESULT FileOutputIo::KeepFailure(HRESULT hr) {
 }
 
 HRESULT FileOutputIo::MakeDurableWhenDue() {
+    // A muxer that writes a fragment at a time may not say that its write failed.
+    if (FAILED(m_failure)) {
+        return m_failure;
+    }
     if (!m_written || GetTickCount64() - m_durableAt < kDurableEveryMs) {
         return S_OK;
     }
@@ -97,7 +180,10 @@ HRESULT FileOutputIo::MakeDurable() {
 
 std::int64_t FileOutputIo::Seek(void* opaque, std::int64_t offset, int whence) {
     auto* output = static_cast<FileOutputIo*>(opaque);
-    const auto size = static_cast<std::int64_t>(output->m_file.Size());
+    // The muxer's size: the room is not its.
+    const std::uint64_t room = output->m_roomPlaced ? output->m_room : 0;
+    const auto size =
+        static_cast<std::int64_t>(output->m_file.Size() - std::min(room, output->m_file.Size()));
     std::int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:

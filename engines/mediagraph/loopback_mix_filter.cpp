@@ -53,8 +53,8 @@ void LoopbackMixFilter::AddSound(LONGLONG first, std::size_t frames, float* out)
     if (!capture) {
         return;
     }
+    capture->Listen(m_enabled);
     if (!m_enabled) {
-        capture->Pump();  // what is not heard is still taken from the device
         return;
     }
     const float level = m_level;

@@ -1,8 +1,11 @@
 #include "engines/mediagraph/media_destination.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/mp4_boxes.h"
 #include "platform/text/convert.h"
 
 extern "C" {
@@ -24,9 +27,82 @@ constexpr AVRational kScriptTagTimeBase{1, 1000};
 constexpr std::size_t kMaxScriptTagBytes = 0xFFFFFF;
 constexpr std::uint8_t kScriptTag = 18;
 
-// The containers whose tags live in their index, written with the trailer.
+// The containers whose tags live in their index.
 bool KeepsTagsInIndex(const std::string& container) {
     return container == "mp4" || container == "mov";
+}
+
+// A file of such a container is written in fragments, each indexing itself, so that whatever
+// stops the writing (a full disk, a killed program, a power cut) leaves a file that plays up to
+// its last fragment; a fragment ends at each key frame and at least every second. The index of
+// the tracks goes before the first fragment, written once its first packets are known: its edit
+// lists then take the encoders' delays out (the pictures' reordering), so that pictures and
+// sound start together. Every tag is written, not only the few the format names; the trailer's
+// table of fragments is left out, as its places would miss the room kept for the tags.
+constexpr const char* kFragmentedFileFlags =
+    "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer+use_metadata_tags";
+constexpr const char* kFragmentMicroseconds = "1000000";
+// Room for tags changed after the index was written, which go into it when the file is done.
+constexpr std::uint32_t kTagRoomBytes = 4096;
+
+void SetFragmentedFileOptions(AVDictionary** options) {
+    av_dict_set(options, "movflags", kFragmentedFileFlags, 0);
+    av_dict_set(options, "frag_duration", kFragmentMicroseconds, 0);
+}
+
+// The user data box (the tags) that the index of a file of `context`'s streams would hold
+// with its present tags, as writing its header gives it.
+HRESULT UserDataOf(const AVFormatContext& context, std::vector<std::uint8_t>* userData) {
+    AVFormatContext* copy = nullptr;
+    if (avformat_alloc_output_context2(&copy, context.oformat, nullptr, nullptr) < 0 ||
+        copy == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    HRESULT hr = S_OK;
+    for (unsigned index = 0; index < context.nb_streams && SUCCEEDED(hr); ++index) {
+        const AVStream& stream = *context.streams[index];
+        AVStream* made = avformat_new_stream(copy, nullptr);
+        if (made == nullptr || avcodec_parameters_copy(made->codecpar, stream.codecpar) < 0 ||
+            av_dict_copy(&made->metadata, stream.metadata, 0) < 0) {
+            hr = E_OUTOFMEMORY;
+        } else {
+            made->time_base = stream.time_base;
+        }
+    }
+    if (SUCCEEDED(hr) && (av_dict_copy(&copy->metadata, context.metadata, 0) < 0 ||
+                          avio_open_dyn_buf(&copy->pb) < 0)) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (SUCCEEDED(hr)) {
+        // Without packets, the index goes with the header only when it is not waited for.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+use_metadata_tags", 0);
+        const int error = avformat_write_header(copy, &options);
+        av_dict_free(&options);
+        hr = error < 0 ? HresultFromAvError(error) : S_OK;
+    }
+    if (copy->pb != nullptr) {
+        std::uint8_t* bytes = nullptr;
+        const int size = avio_close_dyn_buf(copy->pb, &bytes);
+        copy->pb = nullptr;
+        const std::span<const std::uint8_t> header(bytes,
+                                                   static_cast<std::size_t>(std::max(size, 0)));
+        const std::optional<mp4::BoxPlace> index = mp4::FindBox(header, 0, "moov");
+        const std::optional<mp4::BoxPlace> tags =
+            index ? mp4::FindBox(header.subspan(0, index->offset + index->size),
+                                 index->offset + mp4::kBoxHeaderBytes, "udta")
+                  : std::nullopt;
+        if (SUCCEEDED(hr)) {
+            hr = tags ? S_OK : E_UNEXPECTED;
+        }
+        if (SUCCEEDED(hr)) {
+            userData->assign(header.begin() + static_cast<long>(tags->offset),
+                             header.begin() + static_cast<long>(tags->offset + tags->size));
+        }
+        av_free(bytes);
+    }
+    avformat_free_context(copy);
+    return hr;
 }
 
 HRESULT SetContainerTags(AVFormatContext* context, const MetadataEntries& metadata) {
@@ -108,7 +184,11 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     AVDictionary* muxerOptions = nullptr;
-    if (KeepsTagsInIndex(container)) {
+    destination->m_fragmented = !network && KeepsTagsInIndex(container);
+    if (destination->m_fragmented) {
+        SetFragmentedFileOptions(&muxerOptions);
+        destination->m_file->KeepRoomAfterFirstBox(kTagRoomBytes);
+    } else if (KeepsTagsInIndex(container)) {
         // Every tag, not only the few the format names.
         av_dict_set(&muxerOptions, "movflags", "use_metadata_tags", 0);
     }
@@ -129,6 +209,12 @@ MediaDestination::~MediaDestination() {
 HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational timeBase) {
     if (m_context == nullptr) {
         return E_UNEXPECTED;
+    }
+    // The sound encoder's own delay: sound from before the recording's start, which a reader
+    // of the file's fragments would play rather than skip.
+    if (m_fragmented && index == kSoundStream && packet.pts != AV_NOPTS_VALUE &&
+        packet.pts + packet.duration <= 0) {
+        return S_OK;
     }
     int error = av_packet_ref(m_copy, &packet);
     if (error < 0) {
@@ -190,10 +276,32 @@ HRESULT MediaDestination::UpdateMetadata(const MetadataEntries& metadata,
         return E_UNEXPECTED;
     }
     HRESULT hr = SetContainerTags(m_context, metadata);
+    m_tagsChanged = m_tagsChanged || (SUCCEEDED(hr) && !metadata.empty());
     if (SUCCEEDED(hr) && m_scripts) {
         hr = WriteScriptTag(message, 0);
     }
     return hr;
+}
+
+HRESULT MediaDestination::RewriteIndexTags() {
+    const std::span<const std::uint8_t> head = m_file->Head();
+    const std::optional<mp4::BoxPlace> fileType = mp4::BoxAt(head, 0);
+    const std::optional<mp4::BoxPlace> index =
+        fileType ? mp4::BoxAt(head, fileType->size) : std::nullopt;
+    if (!index) {
+        return S_FALSE;
+    }
+    std::vector<std::uint8_t> userData;
+    HRESULT hr = UserDataOf(*m_context, &userData);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const std::optional<std::vector<std::uint8_t>> rewritten =
+        mp4::WithUserData(head.subspan(index->offset, index->size), userData);
+    if (!rewritten) {
+        return S_FALSE;
+    }
+    return m_file->RewriteAfterFirstBox(*rewritten, index->offset + index->size);
 }
 
 HRESULT MediaDestination::Finish() {
@@ -210,7 +318,10 @@ HRESULT MediaDestination::Finish() {
         if (error >= 0 && m_context->pb->error < 0) {
             error = m_context->pb->error;
         }
-        if (error >= 0) {
+        if (error >= 0 && m_fragmented && m_tagsChanged) {
+            result = RewriteIndexTags();
+        }
+        if (error >= 0 && SUCCEEDED(result)) {
             result = m_file->MakeDurable();
         }
         m_context->pb = nullptr;

@@ -1,13 +1,13 @@
 // One place a recording goes: a file or a stream address, muxed as one container. It takes the
 // encoded packets of the recording's video and audio encoders. A file in a streamable container
-// (FLV) is flushed packet by packet, so it is readable up to the last packet if the program is
-// killed; Finish writes the trailer (an MP4's index) that a killed program leaves out. What a
-// file holds is made durable every second.
+// (FLV) is flushed packet by packet, and an MP4 file is written in fragments that each index
+// themselves, so either plays up to its last second or so when the writing stops for good: a
+// full disk, a killed program, a power cut (what was written is made durable every second).
 //
 // Metadata: the container's own tags from the start, and changed ones either at once as an
-// "onMetaData" script tag (FLV, which streams carry to their server) or in the trailer (MP4,
-// whose tags live in its index). Script tags carry the host's other data messages too; other
-// containers have no place for them.
+// "onMetaData" script tag (FLV, which streams carry to their server) or, when the file is
+// finished, in the index at its start (MP4, whose tags live there). Script tags carry the host's
+// other data messages too; other containers have no place for them.
 #pragma once
 
 #include <atomic>
@@ -64,6 +64,11 @@ public:
     HRESULT Finish();
 
 private:
+    static constexpr int kSoundStream = 1;
+
+    // Writes the index at the file's start again with the tags as they are now, in the room
+    // kept before it; S_FALSE, the index left as it was, when they do not fit.
+    HRESULT RewriteIndexTags();
     HRESULT WriteScriptTag(const std::vector<std::uint8_t>& message, std::uint32_t time);  // ms
     // A failed library call's `error`, or for a file why its write failed.
     HRESULT FailureOf(int error) const;
@@ -74,6 +79,9 @@ private:
     std::unique_ptr<FileOutputIo> m_file;
     bool m_headerWritten = false;
     bool m_scripts = false;
+    // An MP4 file written in fragments, and whether its tags changed since it was opened.
+    bool m_fragmented = false;
+    bool m_tagsChanged = false;
     AVPacket* m_copy = nullptr;
     LONGLONG m_firstTime = -1;  // 100 ns
     LONGLONG m_endTime = 0;     // 100 ns

@@ -1,8 +1,10 @@
 // A recording's sound is what the audio object attached as "Splitter:SourceAudioGraph" sounded
 // at each moment of the recording, placed in the file at that moment; without one it is silent.
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
 
@@ -71,6 +73,52 @@ TEST_F(RecordedSound, TheRecordingHoldsTheAudioObjectsSoundAtTheTimeItSounded) {
         kToneLevel, 0.1);
     // The beep lies where the pictures of its clock time lie.
     EXPECT_NEAR(BeepOnset(sound), kBeepAfterMs / 1000.0, 0.01);
+}
+
+// What a killed program leaves (the file as it is while the recording runs) and what a power
+// cut leaves (a finished file cut short) hold their pictures and sound where they were: the
+// beep at its clock time, and the program turned white after the picture of that time.
+TEST_F(RecordedSound, AKilledOrCutRecordingKeepsItsPicturesAndSoundInPlace) {
+    const std::string path = PathOf("whole.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    ComPtr<ToneSource> tone(new ToneSource(static_cast<LONGLONG>(GetTickCount64()) + kBeepAfterMs));
+    ASSERT_EQ(graph->AttachObject(u"Splitter:SourceAudioGraph", 0, tone.Get()), S_OK);
+    const RecordingStart start = RecordingStartOf(graph.Get(), kThirtyFrames);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    ASSERT_TRUE(RecordFor(graph.Get(), kThirtyFrames, start, kBeepAfterMs));
+    // The picture of the beep's time is taken: the next one is the first white one.
+    const std::vector<BYTE> white(static_cast<std::size_t>(kProgramWidth) * kProgramHeight * 4,
+                                  0xFF);
+    ASSERT_EQ(program->Update(u"<object id=\"program\" type=\"bitmap\"><bitmapinfoheader "
+                              u"biWidth=\"320\" biHeight=\"-180\" biBitCount=\"32\" />"
+                              u"</object>",
+                              white.data()),
+              S_OK);
+    constexpr double kFirstWhiteSeconds = (kBeepAfterMs / 1000.0) + 1.0 / 30;
+    // The writer's file goes on in fragments of a second or so, each written once the next
+    // begins: by now two seconds or more are in it.
+    ASSERT_TRUE(RecordFor(graph.Get(), kThirtyFrames, start, 2500));
+    const std::string killed = PathOf("killed.mp4");
+    std::filesystem::copy_file(path, killed);
+    ASSERT_TRUE(RecordFor(graph.Get(), kThirtyFrames, start, 1500));
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    graph.Reset();
+
+    const std::string cut = PathOf("cut.mp4");
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    std::filesystem::copy_file(path, cut);
+    std::filesystem::resize_file(cut, size * 7 / 10);
+    for (const std::string& file : {killed, cut, path}) {
+        SCOPED_TRACE(file);
+        const std::vector<float> sound = DecodeSound(file, PathOf("left.raw"));
+        // Well past the beep and the first white pictures.
+        EXPECT_GT(sound.size(), static_cast<std::size_t>(kAnalysisRate * 3 / 2));
+        EXPECT_NEAR(BeepOnset(sound), kBeepAfterMs / 1000.0, 0.01);
+        const std::vector<double> whiteFrom =
+            BrightOnsets(DecodePictures(file, PathOf("left.rgb"), 30, 8, 8), 30, 0.0);
+        ASSERT_EQ(whiteFrom.size(), 1u) << ::testing::PrintToString(whiteFrom);
+        EXPECT_NEAR(whiteFrom.front(), kFirstWhiteSeconds, 0.5 / 30);
+    }
 }
 
 TEST_F(RecordedSound, ARecordingWithoutAnAudioObjectIsSilent) {

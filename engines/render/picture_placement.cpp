@@ -85,6 +85,7 @@ struct DrawRows {
         std::uint32_t weight;  // towards `right`, 0..256
     };
     std::vector<Column> columns;
+    std::vector<int> nearestColumns;
     std::vector<std::uint32_t> row;
     std::vector<float> u;
     std::vector<float> v;
@@ -127,18 +128,24 @@ public:
         }
         const double width = m_placement.right - m_placement.left;
         const double height = m_placement.bottom - m_placement.top;
-        // Unturned bilinear scaling: the source columns and their weights are the same on every
-        // row, so they are worked out once.
-        const bool columnsOnce = m_placement.quarterTurns == 0 && m_placement.bilinear;
+        // Unturned scaling: the source columns (and bilinear weights) are the same on every row,
+        // so they are worked out once and each row only gathers.
+        const bool columnsOnce = m_placement.quarterTurns == 0;
         if (columnsOnce) {
-            PrepareColumns(x0, count, width, needsCoordinates);
+            if (m_placement.bilinear) {
+                PrepareColumns(x0, count, width, needsCoordinates);
+            } else {
+                PrepareNearestColumns(x0, count, width, needsCoordinates);
+            }
         }
         for (int y = y0; y < y1; ++y) {
             const double v = (y + 0.5 - m_placement.top) / height;
             const std::uint32_t* sourceRow = DirectRow(x0, y, count, v);
             if (sourceRow == nullptr) {
-                if (columnsOnce) {
+                if (columnsOnce && m_placement.bilinear) {
                     SampleRowByColumns(count, v, needsCoordinates);
+                } else if (columnsOnce) {
+                    SampleNearestRow(count, v, needsCoordinates);
                 } else {
                     for (int i = 0; i < count; ++i) {
                         SampleAt(i, (x0 + i + 0.5 - m_placement.left) / width, v, needsCoordinates);
@@ -187,7 +194,7 @@ private:
         double sv = 0;
         Unrotate(m_placement.quarterTurns, u, v, su, sv);
         const double sx = m_window.left + su * m_window.width;
-        const double sy = m_window.top + sv * m_window.height;
+        const double sy = SourceY(sv);
         m_row[i] = Sample(sx, sy);
         if (needsCoordinates) {
             m_u[i] = static_cast<float>(sx / m_source.width);
@@ -195,14 +202,22 @@ private:
         }
     }
 
+    // Where, in source pixels, the centre of target column `x` falls (unturned): the same
+    // arithmetic as SampleAt's, so that a gathered row picks what sampling each pixel picks.
+    double SourceX(int x, double width) const {
+        const double u = (x + 0.5 - m_placement.left) / width;
+        return m_window.left + u * m_window.width;
+    }
+
+    double SourceY(double v) const { return m_window.top + v * m_window.height; }
+
     // The two source columns and the weight of the right one for each of `count` target pixels
     // from `x0`, as SampleBilinear would find them; with coordinates, their u as well.
     void PrepareColumns(int x0, int count, double width, bool needsCoordinates) {
         m_columns.resize(static_cast<std::size_t>(count));
         const int last = m_source.width - 1;
         for (int i = 0; i < count; ++i) {
-            const double u = (x0 + i + 0.5 - m_placement.left) / width;
-            const double sx = m_window.left + u * m_window.width;
+            const double sx = SourceX(x0 + i, width);
             const double fx = sx - 0.5;
             const int left = static_cast<int>(std::floor(fx));
             m_columns[i] = {std::clamp(left, 0, last), std::clamp(left + 1, 0, last),
@@ -213,9 +228,44 @@ private:
         }
     }
 
+    // The source column nearest sampling takes for each of `count` target pixels from `x0`;
+    // with coordinates, their u as well.
+    void PrepareNearestColumns(int x0, int count, double width, bool needsCoordinates) {
+        std::vector<int>& columns = m_rows.nearestColumns;
+        columns.resize(static_cast<std::size_t>(count));
+        const int last = m_source.width - 1;
+        for (int i = 0; i < count; ++i) {
+            const double sx = SourceX(x0 + i, width);
+            columns[i] = std::clamp(static_cast<int>(std::floor(sx)), 0, last);
+            if (needsCoordinates) {
+                m_u[i] = static_cast<float>(sx / m_source.width);
+            }
+        }
+    }
+
+    // One row of unturned nearest samples at the picture's fraction `v`, from the columns.
+    void SampleNearestRow(int count, double v, bool needsCoordinates) {
+        const double sy = SourceY(v);
+        const int row = std::clamp(static_cast<int>(std::floor(sy)), 0, m_source.height - 1);
+        if (needsCoordinates) {
+            std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
+        }
+        // An enlarged picture takes each source row for several target rows: gathered once.
+        if (row == m_gatheredRow) {
+            return;
+        }
+        m_gatheredRow = row;
+        const std::uint32_t* texels = m_source.Row(row);
+        const int* columns = m_rows.nearestColumns.data();
+        std::uint32_t* out = m_row.data();
+        for (int i = 0; i < count; ++i) {
+            out[i] = texels[columns[i]];
+        }
+    }
+
     // One row of unturned bilinear samples at the picture's fraction `v`, from the columns.
     void SampleRowByColumns(int count, double v, bool needsCoordinates) {
-        const double sy = m_window.top + v * m_window.height;
+        const double sy = SourceY(v);
         const double fy = sy - 0.5;
         const int top = static_cast<int>(std::floor(fy));
         const auto weight = static_cast<std::uint32_t>((fy - top) * 256 + 0.5);
@@ -238,7 +288,7 @@ private:
         if (!m_oneToOne) {
             return nullptr;
         }
-        const int sy = static_cast<int>(std::floor(m_window.top + v * m_window.height));
+        const int sy = static_cast<int>(std::floor(SourceY(v)));
         const int sx = static_cast<int>(std::floor(m_window.left + (x0 + 0.5 - m_placement.left)));
         if (sy < 0 || sy >= m_source.height || sx < 0 || sx + count > m_source.width) {
             return nullptr;
@@ -262,6 +312,8 @@ private:
             if (texels != m_row.data()) {
                 std::copy_n(texels, count, m_row.data());
             }
+            // The row is changed in place: the next one is gathered afresh.
+            m_gatheredRow = -1;
             if (m_placement.shader != PixelShader::kPassThrough) {
                 RunPixelShader(m_placement.shader,
                                {m_row.data(), m_u.data(), m_v.data(), count, x0, y, m_target.width,
@@ -285,6 +337,8 @@ private:
     const Placement& m_placement;
     SourceWindow m_window;
     bool m_oneToOne;
+    // The source row whose nearest samples `m_row` holds as they are; -1 for none.
+    int m_gatheredRow = -1;
     DrawRows& m_rows;
     std::vector<DrawRows::Column>& m_columns;
     std::vector<std::uint32_t>& m_row;

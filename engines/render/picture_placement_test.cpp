@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace haldor::render {
 namespace {
@@ -54,56 +55,97 @@ std::uint32_t ReferenceSample(const Picture& source, double sx, double sy) {
     return result;
 }
 
-TEST(PicturePlacementTest, BilinearScalingMatchesPerPixelSampling) {
+std::uint32_t ReferenceNearest(const Picture& source, double sx, double sy) {
+    const int x = std::clamp(static_cast<int>(std::floor(sx)), 0, source.width - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(sy)), 0, source.height - 1);
+    return source.Row(y)[x];
+}
+
+// The pattern with every level of alpha, premultiplied.
+Picture TranslucentPattern(int width, int height) {
+    Picture picture = Pattern(width, height);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const auto alpha = static_cast<std::uint32_t>(i * 37 % 256);
+        picture.pixels[i] = PremultiplyArgb((alpha << 24) | (picture.pixels[i] & 0xFFFFFF));
+    }
+    return picture;
+}
+
+// Scaled drawing works out each row's source columns once and gathers a source row once for
+// the rows that take it; whatever the size, place, crop, filter and tint, it must pick and weigh
+// exactly the texels that sampling each pixel on its own picks.
+TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
     const struct {
         const char* name;
         int sourceWidth, sourceHeight;
         double left, top, right, bottom;
         CropFractions crop;
+        bool translucent;
+        std::uint32_t color = 0xFFFFFFFF;
     } cases[] = {
-        {"enlarged at a fractional place", 5, 3, 1.3, 0.7, 18.6, 12.2, {}},
-        {"reduced", 40, 30, 2, 1, 15, 8, {}},
-        {"cropped", 20, 16, 0, 0, 23, 19, {0.1, 0.25, 0.2, 0.05}},
-        {"beyond the canvas on every side", 9, 7, -6.5, -4.25, 40.5, 33.75, {}},
-        {"one pixel wide", 1, 6, 3, 3, 4, 20, {}},
+        {"enlarged at a fractional place", 5, 3, 1.3, 0.7, 18.6, 12.2, {}, false},
+        {"enlarged twice on whole pixels", 8, 6, 4, 2, 20, 14, {}, false},
+        {"reduced", 40, 30, 2, 1, 15, 8, {}, false},
+        {"reduced to half on whole pixels", 48, 40, 3, 2, 27, 22, {}, false},
+        {"reduced to a sixth", 181, 139, 0, 0, 30.2, 23.1, {}, false},
+        {"odd sizes", 7, 13, 2.25, 1.5, 29.75, 22.5, {}, false},
+        {"cropped", 20, 16, 0, 0, 23, 19, {0.1, 0.25, 0.2, 0.05}, false},
+        {"cropped to its own size", 30, 20, 5, 4, 26, 18, {0.2, 0.15, 0.1, 0.15}, false},
+        {"beyond the canvas on every side", 9, 7, -6.5, -4.25, 40.5, 33.75, {}, false},
+        {"one pixel wide", 1, 6, 3, 3, 4, 20, {}, false},
+        {"translucent, enlarged", 11, 9, 0.5, 1, 31, 23, {}, true},
+        {"translucent, reduced and cropped", 50, 41, 1, 2, 21, 17, {0.05, 0, 0.3, 0.1}, true},
+        {"tinted, enlarged three times", 10, 8, 1, 0, 31, 24, {}, false, 0xA0FF8040},
+        {"translucent and tinted, enlarged", 6, 5, 0, 0.5, 29, 23, {}, true, 0x60FFFFFF},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Picture source = Pattern(c.sourceWidth, c.sourceHeight);
-        Picture target;
-        target.Resize(32, 24);
-        std::fill(target.pixels.begin(), target.pixels.end(), 0u);
-        Placement placement;
-        placement.left = c.left;
-        placement.top = c.top;
-        placement.right = c.right;
-        placement.bottom = c.bottom;
-        placement.crop = c.crop;
-        placement.bilinear = true;
-        DrawPicture(target, source, placement);
+        for (const bool bilinear : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bilinear ? ", bilinear" : ", nearest"));
+            const Picture source = c.translucent ? TranslucentPattern(c.sourceWidth, c.sourceHeight)
+                                                 : Pattern(c.sourceWidth, c.sourceHeight);
+            Picture target;
+            target.Resize(32, 24);
+            std::fill(target.pixels.begin(), target.pixels.end(), 0u);
+            Placement placement;
+            placement.left = c.left;
+            placement.top = c.top;
+            placement.right = c.right;
+            placement.bottom = c.bottom;
+            placement.crop = c.crop;
+            placement.bilinear = bilinear;
+            placement.color = c.color;
+            DrawPicture(target, source, placement);
 
-        const double windowLeft = c.crop.left * source.width;
-        const double windowTop = c.crop.top * source.height;
-        const double windowWidth = (1 - c.crop.left - c.crop.right) * source.width;
-        const double windowHeight = (1 - c.crop.top - c.crop.bottom) * source.height;
-        int drawn = 0;
-        for (int y = 0; y < target.height; ++y) {
-            for (int x = 0; x < target.width; ++x) {
-                const bool inside =
-                    x + 0.5 > c.left && x + 0.5 < c.right && y + 0.5 > c.top && y + 0.5 < c.bottom;
-                if (!inside) {
-                    EXPECT_EQ(target.Row(y)[x], 0u) << x << "," << y;
-                    continue;
+            const double windowLeft = c.crop.left * source.width;
+            const double windowTop = c.crop.top * source.height;
+            const double windowWidth = (1 - c.crop.left - c.crop.right) * source.width;
+            const double windowHeight = (1 - c.crop.top - c.crop.bottom) * source.height;
+            int drawn = 0;
+            for (int y = 0; y < target.height; ++y) {
+                for (int x = 0; x < target.width; ++x) {
+                    // A centre on the left or top edge is inside, on the right or bottom not.
+                    const bool inside = x + 0.5 >= c.left && x + 0.5 < c.right &&
+                                        y + 0.5 >= c.top && y + 0.5 < c.bottom;
+                    if (!inside) {
+                        EXPECT_EQ(target.Row(y)[x], 0u) << x << "," << y;
+                        continue;
+                    }
+                    const double u = (x + 0.5 - c.left) / (c.right - c.left);
+                    const double v = (y + 0.5 - c.top) / (c.bottom - c.top);
+                    const double sx = windowLeft + u * windowWidth;
+                    const double sy = windowTop + v * windowHeight;
+                    // Drawn over a clear target, a premultiplied texel stays as it is.
+                    std::uint32_t expected = bilinear ? ReferenceSample(source, sx, sy)
+                                                      : ReferenceNearest(source, sx, sy);
+                    if (c.color != 0xFFFFFFFF) {
+                        TintRow(&expected, 1, c.color);
+                    }
+                    ASSERT_EQ(target.Row(y)[x], expected) << x << "," << y;
+                    ++drawn;
                 }
-                const double u = (x + 0.5 - c.left) / (c.right - c.left);
-                const double v = (y + 0.5 - c.top) / (c.bottom - c.top);
-                const std::uint32_t expected = ReferenceSample(source, windowLeft + u * windowWidth,
-                                                               windowTop + v * windowHeight);
-                ASSERT_EQ(target.Row(y)[x], expected) << x << "," << y;
-                ++drawn;
             }
+            EXPECT_GT(drawn, 0);
         }
-        EXPECT_GT(drawn, 0);
     }
 }
 

@@ -152,6 +152,22 @@ TEST_F(ChromiumPagesTest, APageCallNamesItsCallersAddressAndOrigins) {
     }
 }
 
+// A page left calm is asked for frames less often, never not at all: a change its own timer makes
+// after it went calm, with nothing from the host to wake it, still reaches the host.
+TEST_F(ChromiumPagesTest, ACalmPageThatChangesByItselfStillShowsTheChange) {
+    ComPtr<RecordingHost> host(new RecordingHost());
+    ComPtr<ICefBrowser> browser = Open(host.Get(), OffscreenPage(64, 36, false));
+    ASSERT_TRUE(browser);
+    Load(browser.Get(), u"http://page.test/later",
+         u"<body style='background:#ff0'><script>setTimeout(function () {"
+         u"document.body.style.background = '#00f'; }, 2500);</script></body>");
+    ASSERT_TRUE(Heard(*host, "LoadEnd http://page.test/later"));
+    EXPECT_TRUE(FrameShows(*host, [](const std::vector<BYTE>& frame) {
+        const Pixel p = PixelAt(frame, 64, 30, 20);
+        return p.r == 0 && p.g == 0 && p.b == 255 && p.a == 255;
+    }));
+}
+
 // A script the host runs changes the page, and the next frame shows it: also a change made just
 // as the frames of the one before went calm, where the redraw a picture causes could hide it.
 TEST_F(ChromiumPagesTest, AScriptTheHostRunsShowsInTheNextFrame) {

@@ -123,9 +123,13 @@ TEST(DevToolsConnectionTest, OverlongOrBrokenMessagesAreDropped) {
         std::lock_guard hold(browserEvents->lock);
         return !browserEvents->events.empty();
     }));
+    // Drops of overlong messages are counted once the chunk that held them is read, which may be
+    // just after the message behind them was handed on.
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+        return pair.connection->DroppedMessages() == 2u;
+    })) << pair.connection->DroppedMessages();
     std::lock_guard hold(browserEvents->lock);
     EXPECT_EQ(browserEvents->events, std::vector<std::string>{"B {}"});
-    EXPECT_EQ(pair.connection->DroppedMessages(), 2u);
 }
 
 // A browser that reads nothing holds at most the queue limit of commands; more fail at once, and

@@ -1,5 +1,6 @@
 #include "engines/browser/chromium/page_frames.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engines/browser/browser_hooks.h"
@@ -10,8 +11,11 @@ namespace haldor::chromium {
 
 namespace {
 
-// After this many calm ticks the page is asked only every kCalmStride-th tick.
-constexpr unsigned kCalmStride = 6;
+// A page calm for a second is asked this many times a second: each question costs the browser's
+// processes a frame without damage, which at the full rate is most of what a static page costs.
+// A change the page makes by itself then shows up to half a second late; scripts, input, loads
+// and navigations wake the full rate at once.
+constexpr UINT kCalmRate = 2;
 // How often the page's own thread is asked whether it still answers, in milliseconds.
 constexpr ULONGLONG kProbeEveryMs = 1000;
 
@@ -42,6 +46,7 @@ void PageFrames::SetSession(std::string sessionId) {
     hangReported_ = false;
     calmTicks_ = 0;
     lastPicture_.clear();
+    PaceLocked();
 }
 
 void PageFrames::SetPainter(Painter painter) {
@@ -57,17 +62,25 @@ void PageFrames::Run(UINT rate) {
         }
         rate_ = rate;
         calmTicks_ = 0;
-    }
-    if (rate == 0) {
-        pump_->Pause();
-    } else {
-        pump_->Run(rate);
+        PaceLocked();
     }
 }
 
 void PageFrames::Wake() {
     std::lock_guard hold(lock_);
     calmTicks_ = 0;
+    PaceLocked();
+}
+
+void PageFrames::PaceLocked() {
+    const bool calm = !takingPictures_ && calmTicks_ >= rate_;
+    const UINT pace = calm ? std::min(kCalmRate, rate_) : rate_;
+    if (pace != pumpRate_) {
+        pumpRate_ = pace;
+        // The pump takes its own lock only briefly and never holds it while ticking, so setting
+        // its pace under this lock cannot deadlock with a tick.
+        pump_->Run(pace);
+    }
 }
 
 void PageFrames::CountPageCall(int change) {
@@ -93,6 +106,7 @@ void PageFrames::DocumentShown() {
     hangReported_ = false;
     probedAt_ = GetTickCount64();
     calmTicks_ = 0;
+    PaceLocked();
 }
 
 void PageFrames::Stop() {
@@ -119,7 +133,6 @@ void PageFrames::Tick() {
         if (stopped_ || sessionId_.empty() || rate_ == 0) {
             return;
         }
-        ++tickNumber_;
         const ULONGLONG now = GetTickCount64();
         if (rendererEnded_) {
             // Nobody runs the page to answer.
@@ -138,18 +151,15 @@ void PageFrames::Tick() {
             asking_ = false;
         }
         if (!asking_) {
-            if (takingPictures_) {
-                withPicture = true;
-                ask = true;
-            } else if (calmTicks_ < rate_ || tickNumber_ % kCalmStride == 0) {
+            ask = true;
+            withPicture = takingPictures_;
+            if (!takingPictures_ && calmTicks_ < rate_) {
                 ++calmTicks_;
-                ask = true;
             }
-            if (ask) {
-                asking_ = true;
-                askedAt_ = now;
-            }
+            asking_ = true;
+            askedAt_ = now;
         }
+        PaceLocked();
     }
     if (hung) {
         unresponsive_();
@@ -223,6 +233,7 @@ void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
                 damage->get<bool>()) {
                 takingPictures_ = true;
                 calmTicks_ = 0;
+                PaceLocked();
                 askForPicture = true;
                 asking_ = true;
                 askedAt_ = GetTickCount64();

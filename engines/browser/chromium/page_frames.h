@@ -2,7 +2,7 @@
 // frame rate the page is asked for a frame without a picture, which tells whether anything
 // changed; only then are pictures taken (PNG, with transparency), decoded into BGRA and handed to
 // the render callback, until a picture equals the last one. A page with nothing changing costs a
-// small question a tick, and after a second of calm one every sixth tick.
+// small question a tick, and after a second of calm two a second.
 //
 // Once a second the page's own thread is asked for nothing; a question left unanswered for
 // kUnresponsiveMs means the page stopped answering (a script that never ends): `unresponsive`
@@ -67,6 +67,8 @@ private:
     void Ask(bool withPicture);
     void Answered(bool withPicture, DevToolsReply reply);
     void Paint(std::string encoded);
+    // Runs the pump at the full rate, or slower while the page is calm; lock_ held.
+    void PaceLocked();
 
     BrowserProcess& process_;
     std::function<void()> unresponsive_;
@@ -83,7 +85,7 @@ private:
     bool takingPictures_ = false;  // the page changes: each tick takes a picture
     bool afterPicture_ = false;    // the last question took a picture that showed nothing new
     unsigned calmTicks_ = 0;
-    unsigned tickNumber_ = 0;
+    UINT pumpRate_ = 0;  // the pump's pace: rate_, or kCalmRate while calm
     int pageCalls_ = 0;
     bool probing_ = false;    // the page's thread was asked and has not answered yet
     ULONGLONG probedAt_ = 0;  // when it was asked (while probing) or last answered
