@@ -1,7 +1,6 @@
 // The dialog as start-up and the automation server make it: the steps after the members exist.
 // Nothing here starts a thread or makes an engine object; the initialisation does that once the
 // window exists.
-#include <algorithm>
 #include <memory>
 
 #include "app/main_dialog.h"
@@ -14,12 +13,6 @@
 #include "scenes/view_transition.h"
 
 namespace {
-
-// The smallest output size and the shortest frame time the render engine is given; a stored
-// value below them (a damaged or hand-edited registry) is raised to them.
-constexpr DWORD kMinimumWidth = 80;
-constexpr DWORD kMinimumHeight = 60;
-constexpr INT64 kMinimumFrameTime = 100000;  // 100 ns units: 100 frames per second
 
 constexpr UINT kInitialViewCount = 2;
 
@@ -97,12 +90,9 @@ void CHaldorDlg::MaskCaptureMethodsBySystem() {
 }
 
 void CHaldorDlg::ClampLoadedSizesAndFrameTimes() {
-    m_settings.m_outputWidth = std::max(m_settings.m_outputWidth, kMinimumWidth);
-    m_settings.m_customWidth = std::max(m_settings.m_customWidth, kMinimumWidth);
-    m_settings.m_outputHeight = std::max(m_settings.m_outputHeight, kMinimumHeight);
-    m_settings.m_customHeight = std::max(m_settings.m_customHeight, kMinimumHeight);
-    m_settings.m_frameTime = std::max(m_settings.m_frameTime, kMinimumFrameTime);
-    m_settings.m_customFrameTime = std::max(m_settings.m_customFrameTime, kMinimumFrameTime);
+    // A stored value below the smallest size or shortest frame time the render engine is given (a
+    // damaged or hand-edited registry) is raised to it.
+    m_settings.ApplyMinimums();
     CAutoLock lock(&m_frameTimingLock);
     m_renderFrameTime = m_settings.m_frameTime;
 }

@@ -242,22 +242,38 @@ TEST_F(MainDialogConstructionTest, ADeviceOfOursServesTheStaticSourceChannel) {
     EXPECT_EQ(second->m_virtualCameraRegistrationPending, 1);
 }
 
+// Below the minimum a stored value is raised to it; at the minimum or above it stays.
 TEST_F(MainDialogConstructionTest, StoredSizesAndFrameTimesAreRaisedToTheirMinimum) {
-    WriteDword(u"rwidth", 10);
-    WriteDword(u"rheight", 0);
-    WriteDword(u"cwidth", 1280);
-    WriteDword(u"cheight", 59);
-    WriteQword(u"frametime", 50000);
-    WriteQword(u"cframetime", 333333);
+    struct Sizes {
+        DWORD outputWidth, outputHeight, customWidth, customHeight;
+        INT64 frameTime, customFrameTime;
+    };
+    const struct {
+        Sizes stored;
+        Sizes read;
+    } cases[] = {
+        {{10, 0, 1280, 59, 50000, 333333}, {80, 60, 1280, 60, 100000, 333333}},
+        {{80, 60, 81, 61, 100000, 100001}, {80, 60, 81, 61, 100000, 100001}},
+    };
+    for (const auto& c : cases) {
+        WriteDword(u"rwidth", c.stored.outputWidth);
+        WriteDword(u"rheight", c.stored.outputHeight);
+        WriteDword(u"cwidth", c.stored.customWidth);
+        WriteDword(u"cheight", c.stored.customHeight);
+        WriteQword(u"frametime", c.stored.frameTime);
+        WriteQword(u"cframetime", c.stored.customFrameTime);
 
-    std::unique_ptr<CHaldorDlg> dialog = Construct();
-    EXPECT_EQ(dialog->m_settings.m_outputWidth, 80u);
-    EXPECT_EQ(dialog->m_settings.m_outputHeight, 60u);
-    EXPECT_EQ(dialog->m_settings.m_customWidth, 1280u);
-    EXPECT_EQ(dialog->m_settings.m_customHeight, 60u);
-    EXPECT_EQ(dialog->m_settings.m_frameTime, 100000);
-    EXPECT_EQ(dialog->m_settings.m_customFrameTime, 333333);
-    EXPECT_EQ(dialog->m_renderFrameTime, 100000);
+        std::unique_ptr<CHaldorDlg> dialog = Construct();
+        const CSettings& settings = dialog->m_settings;
+        SCOPED_TRACE(c.stored.outputWidth);
+        EXPECT_EQ(settings.m_outputWidth, c.read.outputWidth);
+        EXPECT_EQ(settings.m_outputHeight, c.read.outputHeight);
+        EXPECT_EQ(settings.m_customWidth, c.read.customWidth);
+        EXPECT_EQ(settings.m_customHeight, c.read.customHeight);
+        EXPECT_EQ(settings.m_frameTime, c.read.frameTime);
+        EXPECT_EQ(settings.m_customFrameTime, c.read.customFrameTime);
+        EXPECT_EQ(dialog->m_renderFrameTime, c.read.frameTime);
+    }
 }
 
 TEST_F(MainDialogConstructionTest, WithoutRegistryTheDefaultsStayButTheKeyIsOpened) {

@@ -156,6 +156,21 @@ TEST_F(CaptureCardSettingTest, ASettingOfZeroIsWrittenAsSixteenWithItsSwitch) {
     EXPECT_EQ(BlockField(520), 5);
 }
 
+// The shortest block that holds the setting's fields and the longest that is read both take it.
+TEST_F(CaptureCardSettingTest, TheShortestAndTheLongestBlockTakeTheSetting) {
+    for (const size_t blockSize : {size_t{560}, size_t{65536}}) {
+        Install(blockSize);
+        CVideoPlaceGlobalCam camera;
+        camera.aux2 = 7;
+        EXPECT_EQ(ApplyCaptureCardSetting(Filter<IBaseFilter>(kCard).Get(), CString(kCard), camera),
+                  S_OK)
+            << blockSize;
+        EXPECT_EQ(BlockField(520), 7) << blockSize;
+        EXPECT_EQ(BlockField(556), 1) << blockSize;
+        EXPECT_EQ(haldor::devices::FindDevice(kCard)->vendorSettingsBlock.size(), blockSize);
+    }
+}
+
 TEST_F(CaptureCardSettingTest, RefusalsWriteNothing) {
     struct Case {
         size_t blockSize;
@@ -168,6 +183,7 @@ TEST_F(CaptureCardSettingTest, RefusalsWriteNothing) {
         {600, true, u"@device:pnp:\\\\?\\pci#card", E_ACCESSDENIED},
         {559, true, kCard, HRESULT_FROM_WIN32(ERROR_INVALID_DATA)},  // 556 + 4 would overrun
         {0, true, kCard, HRESULT_FROM_WIN32(ERROR_INVALID_DATA)},
+        {65537, true, kCard, HRESULT_FROM_WIN32(ERROR_MORE_DATA)},  // longer than is read
     };
     for (const Case& c : cases) {
         Install(c.blockSize, c.takesSetting);

@@ -248,6 +248,19 @@ TEST_F(ItemFromSpecTest, AnInternetShortcutStandsForItsAddressUnlessItNamesNone)
         << "only file-like kinds read shortcuts";
 }
 
+// A shortcut file is read up to one megabyte; a larger one is no shortcut.
+TEST_F(ItemFromSpecTest, AShortcutFileIsReadUpToItsLimitAndNotOneBytePast) {
+    const std::string address = "[InternetShortcut]\r\nURL=http://example.invalid/\r\n";
+    const std::size_t limit = std::size_t{1} << 20;
+    const std::u16string longest =
+        WriteFile("longest.url", address + std::string(limit - address.size(), '\n'));
+    const std::u16string longer =
+        WriteFile("longer.url", address + std::string(limit + 1 - address.size(), '\n'));
+    EXPECT_EQ(ReadInternetShortcutUrl(CString(longest.c_str())),
+              CString(u"http://example.invalid/"));
+    EXPECT_EQ(ReadInternetShortcutUrl(CString(longer.c_str())), CString());
+}
+
 TEST(InternetShortcutTest, AddressesHaveASchemeOfTwoLettersOrMore) {
     struct Row {
         const char16_t* text;

@@ -159,6 +159,33 @@ TEST_F(AudioEndpointEnumerationTest, AWaveNumberBeyondAnyDeviceCountIsNotSearche
     EXPECT_TRUE(list.devices[0].WaveId.IsEmpty());
 }
 
+// Wave numbers are believed up to 4095 and instance ids up to 64 KiB (with their end); one past
+// either, the endpoint is listed without a wave number.
+TEST_F(AudioEndpointEnumerationTest, AWaveNumberAndAnInstanceIdAreMatchedUpToTheirLimits) {
+    const std::u16string prefix = u"{0.0.1.00000000}.";
+    const struct {
+        UINT waveNumber;
+        std::size_t idUnits;  // with the end, two bytes each
+        const char16_t* waveId;
+    } cases[] = {
+        {4095, 64, u"4095"},
+        {4096, 64, u""},
+        {0, 32768, u"0"},
+        {0, 32769, u""},
+    };
+    for (const auto& c : cases) {
+        const std::u16string id = prefix + std::u16string(c.idUnits - 1 - prefix.size(), u'm');
+        EndpointEntry microphone =
+            Endpoint(id.c_str(), EndpointFlow::Capture, kEndpointActive, {true, true, true});
+        microphone.waveNumber = c.waveNumber;
+        CatalogueBuilder().Endpoint(microphone).Install();
+        CEnumWASAPI list;
+        ASSERT_EQ(list.Enumerate(), S_OK);
+        ASSERT_EQ(list.devices.size(), 1u);
+        EXPECT_EQ(list.devices[0].WaveId, c.waveId) << c.waveNumber << ", " << c.idUnits;
+    }
+}
+
 // A device enumerator over endpoints that know nothing, as many as a broken audio stack claims.
 class ClaimingEnumerator : public ComObject<IMMDeviceEnumerator> {
 public:

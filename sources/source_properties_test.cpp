@@ -273,6 +273,9 @@ TEST_F(SourcePropertyTest, SoundAndStreamSettingsKeepTheirBounds) {
         const char16_t* read;
     } cases[] = {
         {u"prop:AudioGain", u"500", u"128"},
+        {u"prop:AudioGain", u"128", u"128"},
+        {u"prop:AudioGain", u"129", u"128"},
+        {u"prop:AudioGain", u"127", u"127"},
         {u"prop:AudioGain", u"-3", u"0"},
         {u"prop:AudioGain", u"99999999999", u"128"},
         {u"prop:AudioGain", u"64 and more", u"64"},

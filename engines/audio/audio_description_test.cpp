@@ -74,10 +74,15 @@ TEST(AudioEffectConfig, ChannelVolumesAndPeriods) {
         many += u",1";
     }
     EXPECT_EQ(ParseChannelVolumes(many, 32), std::nullopt);
+    many.resize(many.size() - 2);  // 32 volumes, as many as the channels
+    EXPECT_EQ(ParseChannelVolumes(many, 32), std::vector<float>(32, 1.0f));
 
     EXPECT_EQ(ParseMeterPeriod(u"period:1000000"), 1000000);
-    for (const char16_t* bad :
-         {u"period:0", u"period:9999", u"period:x", u"period:99999999999999", u"", u"period:"}) {
+    // The shortest period (1 ms) and the longest (an hour) are read; one past either is not.
+    EXPECT_EQ(ParseMeterPeriod(u"period:10000"), 10000);
+    EXPECT_EQ(ParseMeterPeriod(u"period:36000000000"), 36000000000);
+    for (const char16_t* bad : {u"period:0", u"period:9999", u"period:36000000001", u"period:x",
+                                u"period:99999999999999", u"", u"period:"}) {
         EXPECT_EQ(ParseMeterPeriod(bad), std::nullopt);
     }
 }

@@ -142,6 +142,27 @@ TEST_F(BrowserObjectTest, NavigationsAndScriptsAreRecordedPerFrame) {
     EXPECT_EQ(Journal().EntriesOf("ExecuteScriptInFrame").back().result, E_INVALIDARG);
 }
 
+// The refused side of each is in the tests above.
+TEST_F(BrowserObjectTest, ThePageSideAndFrameRateAreTakenUpToTheirLimits) {
+    const std::u16string taken[] = {
+        ConfigurationWith(u"type=\"offscreen\" cx=\"16384\" cy=\"1\""),
+        ConfigurationWith(u"type=\"offscreen\" cx=\"1\" cy=\"16384\""),
+        ConfigurationWith(u"type=\"offscreen\" cx=\"0\" cy=\"0\""),
+        ConfigurationWith(u"type=\"offscreen\"", u" windowless_frame_rate=\"1\""),
+        ConfigurationWith(u"type=\"offscreen\"", u" windowless_frame_rate=\"60\""),
+    };
+    for (const std::u16string& configuration : taken) {
+        ComPtr<ICefBrowser> browser = NewBrowser();
+        OwnedBstr text(configuration);
+        EXPECT_EQ(browser->Create(text.Get()), S_OK) << Utf16ToUtf8(configuration);
+        EXPECT_TRUE(Inspect(browser.Get())->created);
+    }
+    ComPtr<ICefBrowser> browser = NewCreatedBrowser();
+    EXPECT_EQ(browser->Resize(16384, 1), S_OK);
+    EXPECT_EQ(browser->Resize(1, 16384), S_OK);
+    EXPECT_EQ(browser->Resize(16385, 1), E_INVALIDARG);
+}
+
 TEST_F(BrowserObjectTest, BadArgumentsAreRefusedWithoutChangingTheBrowser) {
     ComPtr<ICefBrowser> browser = NewCreatedBrowser();
     OwnedBstr empty(u""), text(u"<p/>"), name(u"ipc_send");

@@ -372,6 +372,66 @@ TEST(MediaProbe, RefusesDamagedOrAbsurdInput) {
     }
 }
 
+std::string OneStream(const std::string& kind, const std::string& field, const std::string& value) {
+    return R"({ "streams": [ { ")" + kind + R"(": { ")" + field + R"(": )" + value + " } } ] }";
+}
+
+// Each limit of a simulated media descriptor: the value at the limit is read, one past it is not.
+TEST(MediaProbe, EachDescriptorLimitIsReadAtItsValueAndRefusedOnePast) {
+    const struct {
+        std::string atLimit;
+        std::string pastLimit;
+    } cases[] = {
+        {OneStream("video", "width", "16384"), OneStream("video", "width", "16385")},
+        {OneStream("video", "height", "16384"), OneStream("video", "height", "16385")},
+        {OneStream("video", "frameTime", "100000000"),
+         OneStream("video", "frameTime", "100000001")},
+        {OneStream("video", "frameTime", "1"), OneStream("video", "frameTime", "0")},
+        {OneStream("audio", "channels", "32"), OneStream("audio", "channels", "33")},
+        {OneStream("audio", "samplesPerSec", "768000"),
+         OneStream("audio", "samplesPerSec", "768001")},
+        {OneStream("audio", "bitsPerSample", "64"), OneStream("audio", "bitsPerSample", "65")},
+        {OneStream("audio", "bitsPerSample", "8"), OneStream("audio", "bitsPerSample", "7")},
+        {R"({ "streams": [ { "audio": {} } ], "duration": 1125899906842624 })",
+         R"({ "streams": [ { "audio": {} } ], "duration": 1125899906842625 })"},
+    };
+    for (const auto& c : cases) {
+        MediaInfo info;
+        ProbeResult result = ReadSimulatedMedia(c.atLimit, &info);
+        EXPECT_EQ(result.result, S_OK) << c.atLimit << ": " << result.error;
+        EXPECT_EQ(ReadSimulatedMedia(c.pastLimit, &info).result,
+                  HRESULT_FROM_WIN32(ERROR_BAD_FORMAT))
+            << c.pastLimit;
+    }
+}
+
+TEST(MediaProbe, ADescriptorFileIsReadUpToItsLimitAndRefusedOneBytePast) {
+    haldor::testing::TemporaryFolder folder;
+    const std::string descriptor = R"({ "streams": [ { "audio": {} } ] })";
+    const std::size_t limit = std::size_t{1} << 20;
+    const struct {
+        std::size_t bytes;
+        HRESULT result;
+    } cases[] = {{limit, S_OK}, {limit + 1, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)}};
+    for (const auto& c : cases) {
+        const std::string path = (folder.path() / "clip.sim").string();
+        haldor::files::testing::ScratchFolder::Write(
+            path, descriptor + std::string(c.bytes - descriptor.size(), ' '));
+        MediaInfo info;
+        EXPECT_EQ(ProbeMediaFile(Utf8ToUtf16(path), &info).result, c.result) << c.bytes;
+    }
+}
+
+TEST(MediaProbe, AsManyStreamsAsTheLimitAreRead) {
+    std::string streams;
+    for (std::size_t i = 0; i < kMaxProbedStreams; ++i) {
+        streams += std::string(i == 0 ? "" : ",") + R"({ "audio": {} })";
+    }
+    MediaInfo info;
+    EXPECT_EQ(ReadSimulatedMedia(R"({ "streams": [)" + streams + "] }", &info).result, S_OK);
+    EXPECT_EQ(info.streams.size(), kMaxProbedStreams);
+}
+
 TEST(MediaProbe, RefusesMoreStreamsThanTheLimit) {
     std::string streams;
     for (std::size_t i = 0; i <= kMaxProbedStreams; ++i) {

@@ -113,6 +113,65 @@ INSTANTIATE_TEST_SUITE_P(
                 u"<videocompressor><params bitrate=\"-5\" /></videocompressor></configure>",
                 "bitrate"}));
 
+std::u16string Repeated(const std::u16string& element, std::size_t count) {
+    std::u16string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += element;
+    }
+    return text;
+}
+
+std::u16string WithFileSource(const std::u16string& inside) {
+    return u"<configure><source type=\"file\" videofile=\"a\" />" + inside + u"</configure>";
+}
+
+std::u16string Target(const char16_t* attribute, LONGLONG value) {
+    const std::string number = std::to_string(value);
+    return WithFileSource(u"<target " + std::u16string(attribute) + u"=\"" +
+                          std::u16string(number.begin(), number.end()) + u"\" />");
+}
+
+// Each limit of a configuration: the value at the limit is read, one past it is refused.
+TEST(GraphConfiguration, EachLimitIsReadAtItsValueAndRefusedOnePast) {
+    const struct {
+        const char* limit;
+        std::u16string atLimit;
+        std::u16string pastLimit;
+    } cases[] = {
+        {"videocx", Target(u"videocx", kMaxVideoSide), Target(u"videocx", kMaxVideoSide + 1)},
+        {"videocy", Target(u"videocy", kMaxVideoSide), Target(u"videocy", kMaxVideoSide + 1)},
+        {"videocx low", Target(u"videocx", 1), Target(u"videocx", 0)},
+        {"frametime", Target(u"frametime", kMaxFrameTime), Target(u"frametime", kMaxFrameTime + 1)},
+        {"frametime low", Target(u"frametime", 1), Target(u"frametime", 0)},
+        {"effects",
+         WithFileSource(u"<videostream>" + Repeated(u"<effect id=\"e\" />", kMaxEffectsPerStream) +
+                        u"</videostream>"),
+         WithFileSource(u"<videostream>" +
+                        Repeated(u"<effect id=\"e\" />", kMaxEffectsPerStream + 1) +
+                        u"</videostream>")},
+        {"connections",
+         WithFileSource(Repeated(u"<connect out=\"a\" in=\"b\" />", kMaxConnections)),
+         WithFileSource(Repeated(u"<connect out=\"a\" in=\"b\" />", kMaxConnections + 1))},
+    };
+    for (const auto& c : cases) {
+        GraphConfiguration configuration;
+        ParseResult result = Parse(c.atLimit, &configuration);
+        EXPECT_EQ(result.result, S_OK) << c.limit << ": " << result.error;
+        EXPECT_EQ(Parse(c.pastLimit, &configuration).result, E_INVALIDARG) << c.limit;
+    }
+}
+
+TEST(GraphConfiguration, TheLongestTextIsReadAndOneUnitMoreRefused) {
+    const std::u16string frame = u"<configure><source type=\"file\" videofile=\"\" /></configure>";
+    std::u16string text = frame;
+    text.insert(text.find(u"\"\"") + 1, kMaxConfigurationLength - frame.size(), u'a');
+    ASSERT_EQ(text.size(), kMaxConfigurationLength);
+    GraphConfiguration configuration;
+    EXPECT_EQ(Parse(text, &configuration).result, S_OK);
+    text.insert(text.find(u"videofile=\"") + 11, 1, u'a');
+    EXPECT_EQ(Parse(text, &configuration).result, E_INVALIDARG);
+}
+
 TEST(GraphConfiguration, RefusesTooManyEffectsAndConnections) {
     std::u16string effects;
     for (std::size_t i = 0; i <= kMaxEffectsPerStream; ++i) {

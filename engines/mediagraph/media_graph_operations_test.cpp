@@ -108,6 +108,22 @@ const OperationRow kOperations[] = {
          EXPECT_EQ(g.GetInt(u"target\\audio\\volume", &volume), S_OK);
          EXPECT_EQ(volume, 0);
      }},
+    {"SetBoolProperty target\\audio\\volume at silence", Stage::kBuilt,
+     [](IJXMediaGraph& g, Outcome&) { return g.SetBoolProperty(u"target\\audio\\volume", -10000); },
+     S_OK,
+     [](IJXMediaGraph& g, Outcome&) {
+         LONG volume = 0;
+         EXPECT_EQ(g.GetInt(u"target\\audio\\volume", &volume), S_OK);
+         EXPECT_EQ(volume, -10000);
+     }},
+    {"SetBoolProperty target\\audio\\volume below silence", Stage::kBuilt,
+     [](IJXMediaGraph& g, Outcome&) { return g.SetBoolProperty(u"target\\audio\\volume", -10001); },
+     E_INVALIDARG,
+     [](IJXMediaGraph& g, Outcome&) {
+         LONG volume = -1;
+         EXPECT_EQ(g.GetInt(u"target\\audio\\volume", &volume), S_OK);
+         EXPECT_EQ(volume, 0);
+     }},
     {"SetBoolProperty effect\\<id>\\enable", Stage::kBuilt,
      [](IJXMediaGraph& g, Outcome&) { return g.SetBoolProperty(u"effect\\Meter\\enable", 0); },
      S_OK, [](IJXMediaGraph& g, Outcome&) { EXPECT_EQ(EffectEnable(g, u"Effect:Meter"), 0); }},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/convert.h"
@@ -90,6 +91,28 @@ TEST(WriterMessages, TextsThatAreNoCommandAreRefused) {
         EXPECT_EQ(ReadCommandMessage(text, &message), E_INVALIDARG);
         EXPECT_TRUE(message.empty());
     }
+}
+
+std::u16string CommandNestingObjects(int levels) {
+    std::u16string text = u"<invoke name=\"x\"><arguments>";
+    for (int level = 0; level < levels; ++level) {
+        text += u"<object><property id=\"a\">";
+    }
+    text += u"<null/>";
+    for (int level = 0; level < levels; ++level) {
+        text += u"</property></object>";
+    }
+    return text + u"</arguments></invoke>";
+}
+
+TEST(WriterMessages, ValuesNestUpToTheirLimitAndNotOneLevelDeeper) {
+    Bytes message;
+    EXPECT_EQ(ReadCommandMessage(CommandNestingObjects(kMaxCommandDepth), &message), S_OK);
+    EXPECT_EQ(std::count(message.begin(), message.end(), std::uint8_t{0x03}),
+              kMaxCommandDepth);  // an object marker for each level
+    EXPECT_EQ(ReadCommandMessage(CommandNestingObjects(kMaxCommandDepth + 1), &message),
+              E_INVALIDARG);
+    EXPECT_TRUE(message.empty());
 }
 
 TEST(WriterMessages, CraftedCommandsStayWithinTheirBoundsAndAreReadInOnePass) {

@@ -225,6 +225,18 @@ TEST_F(SignerCheckTest, TrustComesOnlyFromTheStoreFolder) {
     EXPECT_EQ(Check(file), CERT_E_UNTRUSTEDROOT);
 }
 
+// A trust file is read up to one megabyte; a larger one adds nothing (text after the certificate
+// is no certificate, so the padding changes nothing else).
+TEST_F(SignerCheckTest, ATrustFileIsReadUpToItsLimitAndNotOneBytePast) {
+    const std::vector<BYTE> file = Sign(Ids().directSigner);
+    const std::string& root = Ids().root.certificatePem;
+    const std::size_t limit = std::size_t{1} << 20;
+    Write(TrustFolder() / "root.pem", root + std::string(limit - root.size(), '\n'));
+    EXPECT_EQ(Check(file), S_OK);
+    Write(TrustFolder() / "root.pem", root + std::string(limit + 1 - root.size(), '\n'));
+    EXPECT_EQ(Check(file), CERT_E_UNTRUSTEDROOT);
+}
+
 // Whoever may change the store or a file in it could make any library count as signed.
 TEST_F(SignerCheckTest, TrustComesOnlyFromAStoreNobodyElseMayChange) {
     const std::vector<BYTE> file = Sign(Ids().directSigner);

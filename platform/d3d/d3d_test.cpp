@@ -205,6 +205,48 @@ TEST_F(D3dTest, ARemovedDeviceRefusesWorkAndOutdatesItsFactory) {
     EXPECT_EQ(Device(Factory().Get())->GetDeviceRemovedReason(), S_OK);
 }
 
+TEST_F(D3dTest, ATextureSideIsTakenUpToItsLimitAndRefusedOnePast) {
+    ComPtr<ID3D11Device> device = Device(Factory().Get());
+    const struct {
+        UINT width;
+        UINT height;
+        HRESULT result;
+    } cases[] = {
+        {16384, 1, S_OK},         {1, 16384, S_OK},     {16385, 1, E_INVALIDARG},
+        {1, 16385, E_INVALIDARG}, {0, 1, E_INVALIDARG}, {1, 0, E_INVALIDARG},
+    };
+    for (const auto& c : cases) {
+        D3D11_TEXTURE2D_DESC desc{c.width,
+                                  c.height,
+                                  1,
+                                  1,
+                                  DXGI_FORMAT_B8G8R8A8_UNORM,
+                                  {1, 0},
+                                  D3D11_USAGE_DEFAULT,
+                                  D3D11_BIND_RENDER_TARGET,
+                                  0,
+                                  0};
+        ComPtr<ID3D11Texture2D> texture;
+        EXPECT_EQ(device->CreateTexture2D(&desc, nullptr, texture.GetAddressOf()), c.result)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(texture != nullptr, c.result == S_OK);
+    }
+}
+
+// Each shared texture holds a whole frame: the table takes 64 and refuses the next until one goes.
+TEST(SharedTextureTableTest, HoldsUpToItsLimitAndRefusesOneMore) {
+    SharedTextureTable table;
+    std::vector<HANDLE> handles;
+    for (int i = 0; i < 64; ++i) {
+        handles.push_back(table.Add());
+        ASSERT_NE(handles.back(), nullptr) << i;
+    }
+    EXPECT_EQ(table.Add(), nullptr);
+    ASSERT_TRUE(table.Remove(handles.front()));
+    EXPECT_NE(table.Add(), nullptr);
+    EXPECT_EQ(table.Add(), nullptr);
+}
+
 TEST_F(D3dTest, CompilingNeedsTheEntryPointAndAKnownProfile) {
     const struct {
         const char* entry;

@@ -143,6 +143,61 @@ TEST(DeviceCatalogueFileTest, RefusesAbsurdSizes) {
               HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
 }
 
+std::string VideoTypeOfSize(const std::string& width, const std::string& height) {
+    return R"({"devices": [{"category": "video", "displayName": "x", "pins": [{"mediaTypes": [
+            {"video": {"subtype": "YUY2", "width": )" +
+           width + R"(, "height": )" + height + "}}]}]}]}";
+}
+
+std::string AdaptersList(int count) {
+    std::string list = R"({"adapters": [)";
+    for (int i = 0; i < count; ++i) {
+        list += i == 0 ? "{}" : ",{}";
+    }
+    return list + "]}";
+}
+
+// Each limit of the catalogue: the value at the limit is read, one past it is refused.
+TEST(DeviceCatalogueFileTest, EachLimitIsReadAtItsValueAndRefusedOnePast) {
+    const std::string widthPath = "devices[0].pins[0].mediaTypes[0].video.width";
+    const std::string heightPath = "devices[0].pins[0].mediaTypes[0].video.height";
+    const std::string ksValue =
+        R"({"devices": [{"category": "video", "displayName": "x", "ksValues": [
+            {"set": "{1BD55918-BAF5-4781-8D76-E0A0A5E1D2B8}", "id": 0, "value": ")";
+    const struct {
+        std::string atLimit;
+        std::string pastLimit;
+        std::string error;  // for the one past
+    } cases[] = {
+        {VideoTypeOfSize("16384", "480"), VideoTypeOfSize("16385", "480"),
+         widthPath + ": number out of range"},
+        {VideoTypeOfSize("640", "16384"), VideoTypeOfSize("640", "16385"),
+         heightPath + ": number out of range"},
+        {VideoTypeOfSize("640", "-16384"), VideoTypeOfSize("640", "-16385"),
+         heightPath + ": number out of range"},
+        {R"({"endpoints": [{"id": "a", "flow": "capture", "toneHz": 20000}]})",
+         R"({"endpoints": [{"id": "a", "flow": "capture", "toneHz": 20000.01}]})",
+         "endpoints[0].toneHz: number out of range"},
+        {R"({"adapters": [{"description": ")" + std::string(4096, 'a') + R"("}]})",
+         R"({"adapters": [{"description": ")" + std::string(4097, 'a') + R"("}]})",
+         "adapters[0].description: text too long"},
+        {AdaptersList(1024), AdaptersList(1025), "adapters: too many items"},
+        {ksValue + std::string(2 * 65536, '0') + R"("}]}]})",
+         ksValue + std::string(2 * 65537, '0') + R"("}]}]})",
+         "devices[0].ksValues[0].value: expected an even number of hex digits, at most 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        DeviceCatalogue catalogue;
+        std::string error;
+        EXPECT_EQ(ReadCatalogueJson(c.atLimit, &catalogue, &error), S_OK)
+            << c.error << ": " << error;
+        EXPECT_EQ(ReadCatalogueJson(c.pastLimit, &catalogue, &error),
+                  HRESULT_FROM_WIN32(ERROR_INVALID_DATA))
+            << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(DeviceCatalogueFileTest, EveryTruncationOfAValidFileIsRefusedCleanly) {
     DeviceCatalogue catalogue;
     std::string error;

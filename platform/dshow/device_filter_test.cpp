@@ -330,6 +330,30 @@ TEST_F(DeviceFilterTest, KsPropertiesAreFixedSizeBlocks) {
     EXPECT_EQ(journal[0].detail, GuidText(kVendorSet) + ",0,,02000000800700000000000000000000");
 }
 
+// A written block, and the instance data that chooses it, are taken up to 64 KiB and refused one
+// byte past, before they reach the device.
+TEST_F(DeviceFilterTest, KsPropertyWritesAreTakenUpToTheirLimitAndRefusedOneBytePast) {
+    KsValueEntry value;
+    value.set = kVendorSet;
+    value.id = 0;
+    value.value = std::vector<BYTE>(16, 0);
+    CatalogueBuilder().Camera(kFilterCamera, u"Box").KsValue(value).Install();
+    ComPtr<IKsPropertySet> properties = FilterAs<IKsPropertySet>();
+    ASSERT_TRUE(properties);
+    std::vector<BYTE> longest(65536, 0x5A);
+    std::vector<BYTE> longer(65537, 0x5A);
+    BYTE small[16] = {};
+    EXPECT_EQ(properties->Set(kVendorSet, 0, nullptr, 0, longest.data(), 65536), S_OK);
+    EXPECT_EQ(properties->Set(kVendorSet, 0, nullptr, 0, longer.data(), 65537), E_INVALIDARG);
+    EXPECT_EQ(properties->Set(kVendorSet, 0, longer.data(), 65537, small, sizeof small),
+              E_INVALIDARG);
+    std::vector<BYTE> read(65537);
+    DWORD returned = 0;
+    ASSERT_EQ(properties->Get(kVendorSet, 0, nullptr, 0, read.data(), 65537, &returned), S_OK);
+    EXPECT_EQ(returned, 65536u);
+    EXPECT_EQ(DeviceJournal().size(), 1u) << "refused writes never reach the device";
+}
+
 TEST_F(DeviceFilterTest, ExtensionUnitPropertiesAreReachedThroughTheirNode) {
     KsValueEntry unit;
     unit.set = kVendorSet;

@@ -40,6 +40,31 @@ TEST(FileAsideTest, TheFileTakesANameAfterTheTimeAndNoneIsReplaced) {
     EXPECT_EQ(ScratchFolder::Read(folder / "bag.xml.bad-20240309-140507-3"), "<three");
 }
 
+// Within one second the names run up to "-100"; once all are taken the file stays where it is.
+TEST(FileAsideTest, TheLastNumberedNameIsTakenAndWhenAllAreTakenTheFileStays) {
+    ManualClock clock;
+    ASSERT_TRUE(ManualClock::SetLocalTime(kMoment));
+    ScratchFolder folder;
+    const auto file = folder / "bag.xml";
+    const std::string first = "bag.xml.bad-20240309-140507";
+    ScratchFolder::Write(folder / first, "taken");
+    for (int number = 2; number <= 99; ++number) {
+        ScratchFolder::Write(folder / (first + "-" + std::to_string(number)), "taken");
+    }
+    ScratchFolder::Write(file, "<last");
+    std::u16string aside;
+    ASSERT_EQ(SetFileAside(ScratchFolder::ModelPath(file), &aside), S_OK);
+    EXPECT_EQ(ScratchFolder::Read(folder / (first + "-100")), "<last");
+
+    ScratchFolder::Write(file, "<kept");
+    aside = u"untouched";
+    EXPECT_EQ(SetFileAside(ScratchFolder::ModelPath(file), &aside),
+              HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(aside, u"untouched");
+    EXPECT_EQ(ScratchFolder::Read(file), "<kept");
+    EXPECT_FALSE(std::filesystem::exists(folder / (first + "-101")));
+}
+
 TEST(FileAsideTest, ALinkIsSetAsideItselfAndItsTargetStays) {
     ManualClock clock;
     ASSERT_TRUE(ManualClock::SetLocalTime(kMoment));

@@ -79,6 +79,60 @@ TEST(FileReplaceTest, SymbolicLinksAreFollowedToTheirFile) {
               HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME));
 }
 
+// As many links as the kernel follows in one path are followed; one more is refused and nothing
+// is written at its end.
+TEST(FileReplaceTest, AChainOfLinksIsFollowedUpToTheKernelsLimit) {
+    ScratchFolder folder;
+    for (const int links : {40, 41}) {
+        const std::string prefix = "chain" + std::to_string(links) + "-";
+        const std::string end = prefix + "file.xml";
+        std::filesystem::create_symlink(end, folder / (prefix + "0"));
+        for (int i = 1; i < links; ++i) {
+            std::filesystem::create_symlink(prefix + std::to_string(i - 1),
+                                            folder / (prefix + std::to_string(i)));
+        }
+        const HRESULT hr = ReplaceFileDurably(
+            ScratchFolder::ModelPath(folder / (prefix + std::to_string(links - 1))), "x");
+        const bool written = std::filesystem::exists(folder / end);
+        if (links == 40) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_TRUE(written);
+        } else {
+            EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME));
+            EXPECT_FALSE(written);
+        }
+    }
+}
+
+ScratchFolder* g_renamedIn = nullptr;
+Names g_namesBeforeRename;
+
+void RecordNamesBeforeRename() {
+    g_namesBeforeRename = g_renamedIn->Names();
+}
+
+// The temporary file is named after the file, as much of the name as leaves room for its dot and
+// suffix within the longest file name: so the longest name still saves.
+TEST(FileReplaceTest, TheTemporaryNameKeepsTheFileNameUpToItsLimit) {
+    ScratchFolder folder;
+    g_renamedIn = &folder;
+    file_replace_testing::SetBeforeRenameHook(&RecordNamesBeforeRename);
+    const struct {
+        std::size_t length;
+        std::size_t kept;  // of the name, in the temporary's
+    } cases[] = {{200, 200}, {201, 200}, {255, 200}};
+    for (const auto& c : cases) {
+        const std::string name(c.length, static_cast<char>('a' + c.length % 26));
+        g_namesBeforeRename.clear();
+        EXPECT_EQ(ReplaceFileDurably(ScratchFolder::ModelPath(folder / name), "x"), S_OK)
+            << c.length;
+        EXPECT_EQ(g_namesBeforeRename.count("." + name.substr(0, c.kept) + ".saving"), 1u)
+            << c.length;
+        EXPECT_EQ(ScratchFolder::Read(folder / name), "x");
+    }
+    file_replace_testing::SetBeforeRenameHook(nullptr);
+}
+
 TEST(FileReplaceTest, FailuresLeaveWhatWasThere) {
     ScratchFolder folder;
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);

@@ -160,6 +160,22 @@ TEST_F(GdiObjectsTest, FontsKeepTheirLogicalDescription) {
     EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
 }
 
+TEST_F(GdiObjectsTest, AFontHeightIsTakenUpToItsLimitEitherWayAndRefusedOnePast) {
+    const struct {
+        LONG height;
+        bool made;
+    } cases[] = {{4096, true}, {-4096, true}, {4097, false}, {-4097, false}};
+    for (const auto& c : cases) {
+        LOGFONTW lf{};
+        lf.lfHeight = c.height;
+        HFONT font = CreateFontIndirectW(&lf);
+        EXPECT_EQ(font != nullptr, c.made) << c.height;
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
+}
+
 TEST_F(GdiObjectsTest, PensAcceptOnlyTheStylesDrawnHere) {
     for (int style : {PS_SOLID, PS_NULL, PS_INSIDEFRAME}) {
         HPEN pen = CreatePen(style, 1, 0);

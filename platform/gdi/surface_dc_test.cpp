@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/gdi/gdi.h"
@@ -33,12 +35,27 @@ TEST(SurfaceDcTest, DrawingLandsInTheStartPictureAndComesBackOnRelease) {
 }
 
 TEST(SurfaceDcTest, AWrongPictureMakesNoDc) {
-    const SurfacePicture bad[] = {
-        {0, 1, {}}, {1, 0, {}}, {2, 2, {1, 2, 3}}, {16385, 1, std::vector<uint32_t>(16385)}};
+    const SurfacePicture bad[] = {{0, 1, {}},
+                                  {1, 0, {}},
+                                  {2, 2, {1, 2, 3}},
+                                  {16385, 1, std::vector<uint32_t>(16385)},
+                                  {1, 16385, std::vector<uint32_t>(16385)}};
     for (const SurfacePicture& picture : bad) {
         SetLastError(0);
         EXPECT_EQ(CreateSurfaceDc(picture, nullptr), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+}
+
+TEST(SurfaceDcTest, APictureAsWideOrAsTallAsTheLimitMakesADc) {
+    for (const auto& [width, height] : {std::pair{16384, 1}, std::pair{1, 16384}}) {
+        const SurfacePicture picture{width, height, std::vector<uint32_t>(16384, 7)};
+        std::optional<SurfacePicture> returned;
+        HDC dc = CreateSurfaceDc(picture, [&returned](SurfacePicture drawn) { returned = drawn; });
+        ASSERT_NE(dc, nullptr) << width << "x" << height;
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+        ASSERT_TRUE(returned.has_value());
+        EXPECT_EQ(returned->pixels, picture.pixels);
     }
 }
 

@@ -106,6 +106,21 @@ TEST_F(LibraryVersionTest, FilesWithoutAVersionSayWhy) {
     }
 }
 
+TEST_F(LibraryVersionTest, AVersionTextIsReadUpToItsLimitAndRefusedOnePast) {
+    const std::string longest(haldor::module::kMaxLibraryVersionBytes, '7');
+    std::u16string version;
+    EXPECT_EQ(ReadLibraryVersion(Write("longest.so", ElfWithNotes(Note("Haldor", 7, 1, longest))),
+                                 &version),
+              ERROR_SUCCESS);
+    EXPECT_EQ(version, Utf8ToUtf16(longest));
+
+    version = u"unchanged";
+    EXPECT_EQ(ReadLibraryVersion(
+                  Write("longer.so", ElfWithNotes(Note("Haldor", 7, 1, longest + "7"))), &version),
+              ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(version, u"unchanged");
+}
+
 TEST_F(LibraryVersionTest, ACraftedSegmentOfManyNotesIsWalkedOnce) {
     // Sixty-four kilobytes of empty notes ahead of the version: each is looked at once.
     std::vector<BYTE> notes = EmptyNotes(64 * 1024 - 64);

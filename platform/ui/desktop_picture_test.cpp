@@ -68,5 +68,22 @@ TEST_F(DesktopPictureTest, BadAreasAreRefused) {
     EXPECT_FALSE(GrabScreen(RECT{0, 0, 1, 1}, nullptr));
 }
 
+TEST_F(DesktopPictureTest, AnAreaIsGrabbedUpToItsLimitEitherWayAndRefusedOnePast) {
+    const struct {
+        RECT area;
+        bool grabbed;
+    } cases[] = {
+        {{0, 0, 16384, 1}, true},
+        {{0, 0, 1, 16384}, true},
+        {{0, 0, 16385, 1}, false},
+        {{0, 0, 1, 16385}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(GrabScreen(c.area, &pixels), c.grabbed) << c.area.right << "x" << c.area.bottom;
+        EXPECT_EQ(pixels.size(), c.grabbed ? 16384u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace haldor::ui::testing

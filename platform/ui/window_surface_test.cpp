@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/base/hresult.h"
@@ -96,6 +97,8 @@ TEST_F(WindowSurfaceTest, BadPresentsFailWithTheirReason) {
         {hwnd, &pixel, 2, 1, 4, ERROR_INVALID_PARAMETER},
         {hwnd, &pixel, 1, 1, -4, ERROR_INVALID_PARAMETER},
         {hwnd, &pixel, 100000, 1, 400000, ERROR_INVALID_PARAMETER},
+        {hwnd, &pixel, 16385, 1, 4 * 16385, ERROR_INVALID_PARAMETER},
+        {hwnd, &pixel, 1, 16385, 4, ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
         SetLastError(0);
@@ -105,6 +108,21 @@ TEST_F(WindowSurfaceTest, BadPresentsFailWithTheirReason) {
     WindowSurfaceSnapshot snapshot;
     ASSERT_TRUE(ReadWindowSurface(hwnd, snapshot));
     EXPECT_EQ(snapshot.presents, 0u);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowSurfaceTest, APictureAsWideOrAsTallAsTheLimitIsPresented) {
+    HWND hwnd = CreateRecordingWindow();
+    const std::vector<uint32_t> pixels(16384, 0xFF102030);
+    for (const auto& [width, height] : {std::pair{16384, 1}, std::pair{1, 16384}}) {
+        EXPECT_TRUE(PresentToWindowSurface(hwnd, pixels.data(), width, height, 4 * width))
+            << width << "x" << height;
+        WindowSurfaceSnapshot snapshot;
+        ASSERT_TRUE(ReadWindowSurface(hwnd, snapshot));
+        EXPECT_EQ(snapshot.width, width);
+        EXPECT_EQ(snapshot.height, height);
+        EXPECT_EQ(snapshot.pixels, pixels);
+    }
     DestroyWindow(hwnd);
 }
 

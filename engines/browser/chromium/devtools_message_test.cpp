@@ -77,6 +77,19 @@ TEST(DevToolsMessageTest, RefusesWhatIsNoMessage) {
     EXPECT_TRUE(ParseDevToolsMessage(bracketsInText));
 }
 
+// The message's own object is one level: its parameters may nest one level less.
+TEST(DevToolsMessageTest, AMessageNestsUpToItsLimitAndNotOneLevelDeeper) {
+    const auto nesting = [](int levels) {
+        std::string params;
+        for (int level = 1; level < levels; ++level) {
+            params += R"({"a":)";
+        }
+        return R"({"method":"x","params":)" + params + "null" + std::string(levels - 1, '}') + "}";
+    };
+    EXPECT_TRUE(ParseDevToolsMessage(nesting(kMaxMessageDepth)));
+    EXPECT_FALSE(ParseDevToolsMessage(nesting(kMaxMessageDepth + 1)));
+}
+
 TEST(DevToolsMessageTest, WritesCommandsForTheBrowserOrASession) {
     EXPECT_EQ(DevToolsCommandText(3, "Browser.getVersion", nlohmann::json::object(), ""),
               R"({"id":3,"method":"Browser.getVersion","params":{}})");
