@@ -6,6 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
+#include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
 
 namespace {

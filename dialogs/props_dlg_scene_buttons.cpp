@@ -6,6 +6,8 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "dialogs/props_dlg.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
 
 namespace props_buttons {

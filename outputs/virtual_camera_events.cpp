@@ -42,6 +42,11 @@ bool VirtualCameraEventSlots::AmendWaiting(ComPtr<CHaldorDlgUIEvent>& slot,
     return false;
 }
 
+VirtualCameraEventSlots::VirtualCameraEventSlots(CHaldorDlg* dialog, const CString& name)
+    : m_dialog(dialog), m_name(name) {}
+
+VirtualCameraEventSlots::~VirtualCameraEventSlots() = default;
+
 HRESULT VirtualCameraEventSlots::Post(INT kind, const VirtualCameraEventFill& fill,
                                       ComPtr<CHaldorDlgUIEvent>& slot) {
     slot.Reset();

@@ -31,8 +31,10 @@ HRESULT PostVirtualCameraEvent(CHaldorDlg* dialog, INT kind, const CString& name
 // lock.
 class VirtualCameraEventSlots {
 public:
-    VirtualCameraEventSlots(CHaldorDlg* dialog, const CString& name)
-        : m_dialog(dialog), m_name(name) {}
+    VirtualCameraEventSlots(CHaldorDlg* dialog, const CString& name);
+    ~VirtualCameraEventSlots();  // where the event type is whole
+    VirtualCameraEventSlots(const VirtualCameraEventSlots&) = delete;
+    VirtualCameraEventSlots& operator=(const VirtualCameraEventSlots&) = delete;
 
     // Whatever serves the client goes: an output still waiting is turned into a removal, a
     // removal still waiting will do; else a removal is queued.
