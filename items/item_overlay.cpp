@@ -114,8 +114,15 @@ void CVideoItem::DropOverlay() {
     if (overlayCallback) {
         overlayCallback->Detach();
     }
-    overlayObject.Reset();
-    overlayCallback.Reset();
+    // The render thread reads the overlay as it composes the item; what goes is released after
+    // the lock.
+    decltype(overlayObject) object;
+    decltype(overlayCallback) callback;
+    {
+        CAutoLock hold(GetRenderLock());
+        object.Swap(overlayObject);
+        callback.Swap(overlayCallback);
+    }
     ClearCachedText();
 }
 
@@ -142,7 +149,8 @@ void CVideoItem::CreateFileOverlay() {
         hr = source->renderEngine->CreateObject(description.GetString(), nullptr,
                                                 made.GetAddressOf());
         if (SUCCEEDED(hr)) {
-            overlayObject = std::move(made);
+            CAutoLock hold(GetRenderLock());  // the render thread composes the item with it
+            overlayObject.Swap(made);
         }
     }
     if (SUCCEEDED(hr) && !overlayCallback) {

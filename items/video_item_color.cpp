@@ -42,6 +42,8 @@ HRESULT ReadEngineFxValue(float values[4], IRenderObject* object) {
 }
 
 HRESULT CVideoItem::ApplyColorMatrix() {
+    // The render thread steps the transition the animated values follow, and reads the matrix.
+    CAutoLock hold(GetRenderLock());
     colorMatrix = haldor::items::ComputeColorMatrix(haldor::items::ColorCorrection{
         GetAnimatedBrightness(), GetAnimatedContrast(), GetAnimatedHue(), GetAnimatedSaturation(),
         cc_dynamicrange != 0});

@@ -128,6 +128,8 @@ public:
     bool ShowsRandomNoise() const { return !m_randomNoiseText.IsEmpty(); }
     HRESULT ShowTutorialOverlay();
     HRESULT UpdateEmptySceneHint();
+    // Puts `item` in the tutorial overlay's place and hands back the one it replaces.
+    void SwapTutorialItem(ComPtr<CVideoItem>& item);
 
     // ---- Overlays and scaled viewport (preview_overlays.cpp) ----
 

@@ -106,7 +106,7 @@ HRESULT CVideoDlg::ShowTutorialOverlay() {
     }
     hr = item->SetSourceAndReload(text, SOURCE_KIND_ACTIVEX);
     if (SUCCEEDED(hr)) {
-        m_tutorialItem = item;
+        SwapTutorialItem(item);
     }
     return hr;
 }
@@ -124,6 +124,14 @@ HRESULT CVideoDlg::UpdateEmptySceneHint() {
     if (show) {
         return ShowTutorialOverlay();
     }
-    m_tutorialItem.Reset();
+    ComPtr<CVideoItem> none;
+    SwapTutorialItem(none);
     return 0;
+}
+
+void CVideoDlg::SwapTutorialItem(ComPtr<CVideoItem>& item) {
+    // The render thread draws the overlay as it builds the preview's objects; the item let go
+    // of is released by the caller, after the lock.
+    CAutoLock lock(GetRenderLock());
+    m_tutorialItem.Swap(item);
 }

@@ -26,7 +26,10 @@ HRESULT CUnknown::NonDelegatingQueryInterface(REFIID riid, void** out) {
 }
 
 ULONG CUnknown::NonDelegatingAddRef() {
-    return static_cast<ULONG>(m_refCount.fetch_add(1, std::memory_order_relaxed) + 1);
+    // Acquire: a holder that reads back from the count that it now shares the object with no
+    // one but itself (a kept buffer taken for reuse) must see all the other holders did with it
+    // before they let go.
+    return static_cast<ULONG>(m_refCount.fetch_add(1, std::memory_order_acquire) + 1);
 }
 
 ULONG CUnknown::NonDelegatingRelease() {
