@@ -386,6 +386,7 @@ TEST_F(SoundKeysTest, TheAudioButtonsShowOnTheFirstPanel) {
     std::unique_ptr<CHaldorView> view;
     ASSERT_EQ(CreateHaldorView(view), S_OK);
     view->Bind(&*dialog, 0);
+    view->m_layoutMode = 0;  // a new view's mode 1 lays the panel out without its volume controls
     ASSERT_TRUE(view->m_scenePanel->Create(kPropsDlgTemplate, CWnd::FromHandle(parent)));
     dialog->m_views.push_back(std::move(view));
     EXPECT_EQ(Read(u"showaudbtn"), CString(u"2"));

@@ -225,10 +225,9 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
         picture.assign(PictureBytes(m_pictureWidth, m_pictureHeight), 0);
     }
     // Other outputs of the same composition take the same picture: the first writer to encode
-    // it converts it for all of them. After a stall the picture stands for the last period only,
-    // where it was shown; each period missed but still queued repeats the picture before, whose
-    // buffer and conversion the pump kept: a late tick costs no copies, which would make the next
-    // one later still.
+    // it converts it for all of them. After a stall each period missed but still queued repeats
+    // the picture, which shares its buffer and conversion: a late tick costs no copies, which
+    // would make the next one later still.
     m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, first * frameTime,
                         frameTime, last - first + 1, HoldConversionOf(serial));
 }

@@ -50,8 +50,8 @@ LONGLONG WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG hei
                                   REFERENCE_TIME time, REFERENCE_TIME frameTime, LONGLONG periods,
                                   ConversionHold conversion) {
     periods = std::max<LONGLONG>(periods, 0);
-    Work work = Picture{std::move(pixels),     width,      height, time, frameTime, 0,
-                        std::move(conversion), periods - 1};
+    Work work =
+        Picture{std::move(pixels), width, height, time, frameTime, 0, std::move(conversion)};
     LONGLONG queued = 0;
     {
         std::lock_guard lock(m_lock);
@@ -193,12 +193,6 @@ void WriterPump::Do(OpenRequest& request) {
     }
     m_channels = request.format.channels;
     m_pendingOpen = std::move(request);
-    ForgetLastWritten();  // a new recording repeats nothing of the one before
-}
-
-void WriterPump::ForgetLastWritten() {
-    Work last = std::exchange(m_lastWritten, Picture{});
-    Recycle(last);
 }
 
 void WriterPump::Do(Picture& picture) {
@@ -217,28 +211,10 @@ void WriterPump::Do(Picture& picture) {
     if (!m_recording) {
         return;
     }
-    // The periods the picture missed show the one before, when there is one of its size; the
-    // picture itself is what was shown at its last period.
-    const bool before = !m_lastWritten.pixels.empty() && m_lastWritten.width == picture.width &&
-                        m_lastWritten.height == picture.height;
-    const LONGLONG missed = before ? std::min(picture.missed, picture.periods) : 0;
-    if (missed > 0) {
-        m_lastWritten.time = picture.time;
-        m_lastWritten.frameTime = picture.frameTime;
-        WritePeriods(m_lastWritten, 0, missed);
-    }
-    WritePeriods(picture, missed, picture.periods);
-    if (missed < picture.periods) {
-        // Kept to be shown again; the one kept before goes back to the pool with the work.
-        std::swap(m_lastWritten, picture);
-    }
-}
-
-void WriterPump::WritePeriods(const Picture& picture, LONGLONG first, LONGLONG end) {
     // A second hold keeps the first period's conversion for the others, as another writer of
     // the picture would.
-    const ConversionHold repeats = end - first > 1 ? picture.conversion : ConversionHold();
-    for (LONGLONG period = first; period < end && m_recording; ++period) {
+    const ConversionHold repeats = picture.periods > 1 ? picture.conversion : ConversionHold();
+    for (LONGLONG period = 0; period < picture.periods && m_recording; ++period) {
         WriteResult result = m_backend->WriteVideo(
             {picture.pixels.data(), picture.width, picture.height, picture.width * 4,
              picture.time + period * picture.frameTime, picture.conversion.Get()});

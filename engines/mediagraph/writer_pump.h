@@ -59,12 +59,11 @@ public:
     // those the thread has written come back to be filled again.
     std::vector<BYTE> PictureBuffer(std::size_t bytes) { return m_pictureBuffers.Take(bytes); }
     std::vector<float> SoundBuffer(std::size_t samples) { return m_soundBuffers.Take(samples); }
-    // A picture for the last of `periods` frame periods of `frameTime` from `time`: a late
-    // tick offers the periods it missed too, and those show the picture written before (what
-    // was shown then), so that a picture lies no earlier in the recording than it was shown.
-    // Queued once, in one buffer. The queue counts each period as a picture; the periods beyond
-    // its room are dropped and counted. Returns the periods queued. `conversion`: where the
-    // writers of the same picture share its conversion; none when the picture has no name.
+    // A picture for `periods` frame periods of `frameTime` from `time` (a late tick offers its
+    // picture for the periods it missed too): queued once, in one buffer, and written for each
+    // period. The queue counts each period as a picture; the periods beyond its room are dropped
+    // and counted. Returns the periods queued. `conversion`: where the writers of the same
+    // picture share its conversion; none when the picture has no name.
     LONGLONG OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
                           REFERENCE_TIME frameTime = 0, LONGLONG periods = 1,
                           ConversionHold conversion = {});
@@ -96,7 +95,6 @@ private:
         LONGLONG periods;
         // Held while the picture waits, so that its conversion stays for this writer.
         ConversionHold conversion;
-        LONGLONG missed = 0;  // its first periods, which show the picture written before
     };
     struct Sound {
         std::vector<float> samples;
@@ -116,9 +114,6 @@ private:
     void Do(std::monostate&) {}
     void Do(OpenRequest& request);
     void Do(Picture& picture);
-    void ForgetLastWritten();
-    // Writes `picture` for its periods [first, end).
-    void WritePeriods(const Picture& picture, LONGLONG first, LONGLONG end);
     void Do(Sound& sound);
     void Do(CloseRequest&);
     // Counts a write's bytes, or reports its failure; false when the recording has ended.
@@ -126,9 +121,8 @@ private:
     void Fail(HRESULT result);
 
     const std::unique_ptr<WriterBackend> m_backend;
-    // A buffer for each that may wait, one being written, one being filled and the one last
-    // written.
-    BufferPool<BYTE> m_pictureBuffers{kQueuedPictures + 3, BufferSizes::kFixed};
+    // A buffer for each that may wait, one being written and one being filled.
+    BufferPool<BYTE> m_pictureBuffers{kQueuedPictures + 2, BufferSizes::kFixed};
     BufferPool<float> m_soundBuffers{kQueuedSounds + 2, BufferSizes::kVarying};
     const Report m_report;
     // Set while nothing waits and nothing is being written (manual reset).
@@ -147,7 +141,6 @@ private:
     std::optional<OpenRequest> m_pendingOpen;  // waits for the first picture
     bool m_recording = false;
     LONG m_channels = 2;
-    Picture m_lastWritten{};  // shown for the periods a late picture missed
 
     std::thread m_thread;  // last: it reads the members above
 };

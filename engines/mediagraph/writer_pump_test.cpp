@@ -29,7 +29,6 @@ public:
         int opens = 0;
         int pictures = 0;
         std::vector<REFERENCE_TIME> pictureTimes;
-        std::vector<BYTE> pictureMarks;  // the first byte of each picture written
         int closes = 0;
     };
 
@@ -51,7 +50,6 @@ public:
         m_script->changed.wait(lock, [this] { return !m_script->holdPictures; });
         ++m_script->pictures;
         m_script->pictureTimes.push_back(picture.time);
-        m_script->pictureMarks.push_back(picture.pixels[0]);
         return {m_script->writeResult, 100};
     }
     WriteResult WriteAudio(const AudioSamples&) override { return {S_OK, 10}; }
@@ -107,27 +105,20 @@ TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
     EXPECT_EQ(pump.Counters().videoBytes, 100 * pump.Counters().videoFrames);
 }
 
-// A late tick offers its picture for the periods it missed too: one buffer, queued once, each
-// period counting against the queue. The missed periods show the picture written before (what was
-// shown then) and the late picture its last period only, so that it lies no earlier in the
-// recording than it was shown.
-TEST_F(WriterPumpTest, ALatePictureIsQueuedOnceAndItsMissedPeriodsShowThePictureBefore) {
+// A late tick offers its picture for the periods it missed too: one buffer, written once for
+// each period, each period counting against the queue.
+TEST_F(WriterPumpTest, ARepeatedPictureIsQueuedOnceAndWrittenForEachOfItsPeriods) {
     constexpr REFERENCE_TIME kPeriod = 400000;
-    auto marked = [&](BYTE mark) {
-        std::vector<BYTE> picture = pump.PictureBuffer(16);
-        picture[0] = mark;
-        return picture;
-    };
     pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = kPeriod});
     Hold(true);
-    std::vector<BYTE> first = marked(1);
-    const BYTE* firstMemory = first.data();
-    pump.OfferPicture(std::move(first), 2, 2, 0);
+    OfferPicture(0);
     ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
-    EXPECT_EQ(pump.OfferPicture(marked(2), 2, 2, kPeriod, kPeriod, 5), 5);
-    // Room for three more periods: the earlier three are taken, all missed ones.
-    EXPECT_EQ(pump.OfferPicture(marked(3), 2, 2, 6 * kPeriod, kPeriod, 6), 3);
-    EXPECT_EQ(pump.OfferPicture(marked(4), 2, 2, 12 * kPeriod, kPeriod, 2), 0);
+    std::vector<BYTE> repeated = pump.PictureBuffer(16);
+    const BYTE* repeatedMemory = repeated.data();
+    EXPECT_EQ(pump.OfferPicture(std::move(repeated), 2, 2, kPeriod, kPeriod, 5), 5);
+    // Room for three more periods: the earlier three are taken.
+    EXPECT_EQ(pump.OfferPicture(pump.PictureBuffer(16), 2, 2, 6 * kPeriod, kPeriod, 6), 3);
+    EXPECT_EQ(pump.OfferPicture(pump.PictureBuffer(16), 2, 2, 12 * kPeriod, kPeriod, 2), 0);
     EXPECT_EQ(pump.Counters().droppedFrames, 5);
     Hold(false);
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
@@ -136,29 +127,15 @@ TEST_F(WriterPumpTest, ALatePictureIsQueuedOnceAndItsMissedPeriodsShowThePicture
         expected.push_back(period * kPeriod);
     }
     EXPECT_EQ(Read([](auto& s) { return s.pictureTimes; }), expected);
-    EXPECT_EQ(Read([](auto& s) { return s.pictureMarks; }),
-              (std::vector<BYTE>{1, 1, 1, 1, 1, 2, 2, 2, 2}));
     EXPECT_EQ(pump.Counters().videoFrames, 9);
-    // The first picture's buffer came back once a later one was written in its place.
+    // The repeated picture's one buffer came back once it was written for every period.
     std::vector<std::vector<BYTE>> taken;
     bool returned = false;
     for (int i = 0; i < 3; ++i) {
         taken.push_back(pump.PictureBuffer(16));
-        returned = returned || taken.back().data() == firstMemory;
+        returned = returned || taken.back().data() == repeatedMemory;
     }
     EXPECT_TRUE(returned);
-}
-
-// A new recording shows nothing of the one before in the periods its first late picture missed.
-TEST_F(WriterPumpTest, ANewRecordingsFirstLatePictureStandsForItsMissedPeriods) {
-    constexpr REFERENCE_TIME kPeriod = 400000;
-    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = kPeriod});
-    std::vector<BYTE> old(16, 7);
-    pump.OfferPicture(std::move(old), 2, 2, 0);
-    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = kPeriod});
-    pump.OfferPicture(std::vector<BYTE>(16, 9), 2, 2, 0, kPeriod, 3);
-    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
-    EXPECT_EQ(Read([](auto& s) { return s.pictureMarks; }), (std::vector<BYTE>{7, 9, 9, 9}));
 }
 
 // A running recording fills the buffers it wrote before: the pump hands back the memory of a
@@ -171,19 +148,16 @@ TEST_F(WriterPumpTest, WrittenAndDroppedBuffersComeBackToBeFilledAgain) {
     const float* soundMemory = sound.data();
     ASSERT_TRUE(pump.OfferPicture(std::move(picture), 2, 2, 0));
     ASSERT_TRUE(pump.OfferSound(std::move(sound), 0));
-    // A written picture is kept until the next one is written (a late picture may show it again
-    // for the periods it missed).
-    OfferPicture(400000);
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
-    ASSERT_EQ(Read([](auto& s) { return s.pictures; }), 2);
+    ASSERT_EQ(Read([](auto& s) { return s.pictures; }), 1);
     EXPECT_EQ(pump.PictureBuffer(16).data(), pictureMemory);
     EXPECT_EQ(pump.SoundBuffer(64).data(), soundMemory);
 
     Hold(true);
-    OfferPicture(800000);
-    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 3; }));
+    OfferPicture(400000);
+    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 2; }));
     for (std::size_t i = 0; i < WriterPump::kQueuedPictures; ++i) {
-        OfferPicture(1200000 + static_cast<REFERENCE_TIME>(i) * 400000);
+        OfferPicture(800000 + static_cast<REFERENCE_TIME>(i) * 400000);
     }
     std::vector<BYTE> dropped = pump.PictureBuffer(16);
     const BYTE* droppedMemory = dropped.data();
