@@ -115,10 +115,10 @@ void CVideoItem::DropOverlay() {
         overlayCallback->Detach();
     }
     // The render thread reads the overlay as it composes the item; what goes is released after
-    // the lock.
+    // the lock. An item without an overlay takes no lock: it may go while its dialog does.
     decltype(overlayObject) object;
     decltype(overlayCallback) callback;
-    {
+    if (overlayObject || overlayCallback) {
         CAutoLock hold(GetRenderLock());
         object.Swap(overlayObject);
         callback.Swap(overlayCallback);

@@ -4,7 +4,6 @@
 // code only.
 #pragma once
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/com/connection_points.h"
 #include "platform/com/variant.h"
 #include "special/chat_program.h"
+#include "special/fake_event_sinks_test_support.h"
 
 namespace haldor::testing {
 
@@ -98,25 +98,16 @@ public:
         if (sink == nullptr || cookie == nullptr) {
             return E_POINTER;
         }
-        ComPtr<IDispatch> events;
-        if (FAILED(sink->QueryInterface(DIID_ChatProgramEvents,
-                                        reinterpret_cast<void**>(events.GetAddressOf())))) {
-            return CONNECT_E_CANNOTCONNECT;
-        }
-        *cookie = ++m_lastCookie;
-        m_sinks.emplace(*cookie, events);
-        return S_OK;
+        return m_sinks.Advise(sink, DIID_ChatProgramEvents, cookie);
     }
-    HRESULT Unadvise(DWORD cookie) override {
-        return m_sinks.erase(cookie) != 0 ? S_OK : CONNECT_E_NOCONNECTION;
-    }
+    HRESULT Unadvise(DWORD cookie) override { return m_sinks.Unadvise(cookie); }
 
-    std::size_t SinkCount() const { return m_sinks.size(); }
+    std::size_t SinkCount() const { return m_sinks.Count(); }
 
     // Raises the message-status event on every sink, as the client does: member 11, the message
     // and its status, the last argument first.
     void RaiseMessageStatus(IUnknown* message, LONG status) {
-        const auto sinks = m_sinks;  // a sink may leave while it is told
+        const auto sinks = m_sinks.Snapshot();
         for (const auto& [cookie, sink] : sinks) {
             VARIANT arguments[2];
             arguments[0].vt = VT_I4;
@@ -136,8 +127,7 @@ public:
     }
 
 private:
-    DWORD m_lastCookie = 0;
-    std::map<DWORD, ComPtr<IDispatch>> m_sinks;
+    haldor::special::testing::FakeEventSinks m_sinks;
 };
 
 // Registers `program` as the chat program every creation hands out, as a running client is one.

@@ -4,7 +4,6 @@
 // and the movie functions the studio calls with "CallFunction". Test code only.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/com/com_testing.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/variant.h"
+#include "special/fake_event_sinks_test_support.h"
 #include "special/player_control.h"
 
 namespace haldor::testing {
@@ -37,7 +37,7 @@ public:
     // The movie calls the host: the call event with `request` on every sink. The sink's result.
     HRESULT FireCall(const std::u16string& request) {
         HRESULT result = S_OK;
-        const auto sinks = m_sinks;  // a sink may leave while it is told
+        const auto sinks = m_sinks.Snapshot();
         for (const auto& [cookie, sink] : sinks) {
             VARIANT argument;
             argument.vt = VT_BSTR;
@@ -51,7 +51,7 @@ public:
     }
     // What the movie got back from its last call; empty before any.
     std::u16string LastAnswer() const { return answers.empty() ? u"" : answers.back(); }
-    std::size_t SinkCount() const { return m_sinks.size(); }
+    std::size_t SinkCount() const { return m_sinks.Count(); }
 
     // IDispatch: "SetReturnValue" (1) and "CallFunction" (2), each with one text.
     HRESULT GetTypeInfoCount(UINT* count) override {
@@ -107,22 +107,12 @@ public:
         return S_OK;
     }
     HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-        ComPtr<IDispatch> events;
-        if (FAILED(sink->QueryInterface(DIID_PlayerControlEvents,
-                                        reinterpret_cast<void**>(events.GetAddressOf())))) {
-            return CONNECT_E_CANNOTCONNECT;
-        }
-        *cookie = ++m_lastCookie;
-        m_sinks.emplace(*cookie, events);
-        return S_OK;
+        return m_sinks.Advise(sink, DIID_PlayerControlEvents, cookie);
     }
-    HRESULT Unadvise(DWORD cookie) override {
-        return m_sinks.erase(cookie) != 0 ? S_OK : CONNECT_E_NOCONNECTION;
-    }
+    HRESULT Unadvise(DWORD cookie) override { return m_sinks.Unadvise(cookie); }
 
 private:
-    DWORD m_lastCookie = 0;
-    std::map<DWORD, ComPtr<IDispatch>> m_sinks;
+    haldor::special::testing::FakeEventSinks m_sinks;
 };
 
 }  // namespace haldor::testing
