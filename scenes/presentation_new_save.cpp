@@ -12,7 +12,7 @@ HRESULT CHaldorDlg::NewPresentation() {
     ClearViewScenes();
     for (const std::unique_ptr<CHaldorView>& view : m_views) {
         if (view->m_active != 0) {
-            view->m_videoDlg->m_selection.clear();
+            view->m_videoDlg->ReplaceSelection({});
             view->m_videoDlg->RefreshSourceList();
         }
     }

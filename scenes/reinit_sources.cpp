@@ -43,7 +43,7 @@ HRESULT CHaldorDlg::ReinitSources() {
             for (const ComPtr<CVideoItem>& item : scene->items) {
                 item->DetachSource();
             }
-            view->m_videoDlg->m_selection.clear();
+            view->m_videoDlg->ReplaceSelection({});
             view->m_videoDlg->RefreshSourceList();
         }
         presentation.ForEachScene([](CVideoPlaceConfig* scene) {

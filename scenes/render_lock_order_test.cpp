@@ -189,6 +189,20 @@ protected:
                             item.UpdateRender();
                             scene.NotifyChanged();
                         }
+                        // The render thread frames the selected and the highlighted items of
+                        // the view on show.
+                        if (CVideoPlaceConfig* shown = View(0).m_videoDlg->m_shownScene.Get();
+                            shown != nullptr && !shown->items.empty()) {
+                            CVideoDlg& window = *View(0).m_videoDlg;
+                            CVideoItem* first = shown->items.front().Get();
+                            if (i % 2 == 0) {
+                                window.SelectSingleItem(first);
+                                window.SetHighlightedItem(shown->items.back().Get());
+                            } else {
+                                window.DeselectItem(first);
+                                window.SetHighlightedItem(nullptr);
+                            }
+                        }
                         break;
                     case 2: {
                         ComPtr<CVideoItem> item;

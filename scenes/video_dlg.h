@@ -173,6 +173,9 @@ public:
 
     // The selection becomes `item` alone (empty for none); nothing when it already is.
     void SelectSingleItem(CVideoItem* item);
+    // The selection becomes `selection`, swapped in under the render lock, since the render
+    // thread frames the selected items; no notice goes out (callers finish the change).
+    void ReplaceSelection(std::vector<ComPtr<CVideoItem>> selection);
     // Appends `item`, moving it to the end when already selected.
     void AddToSelection(CVideoItem* item);
     void RemoveFromSelection(CVideoItem* item);

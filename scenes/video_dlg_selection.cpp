@@ -117,11 +117,20 @@ void CVideoDlg::SelectSingleItem(CVideoItem* item) {
     if (unchanged) {
         return;
     }
-    m_selection.clear();
+    std::vector<ComPtr<CVideoItem>> selection;
     if (item != nullptr) {
-        m_selection.emplace_back(item);
+        selection.emplace_back(item);
     }
+    ReplaceSelection(std::move(selection));
     FinishSelectionChange();
+}
+
+void CVideoDlg::ReplaceSelection(std::vector<ComPtr<CVideoItem>> selection) {
+    {
+        CAutoLock renderLock(GetRenderLock());
+        m_selection.swap(selection);
+    }
+    // The items let go here, outside the lock.
 }
 
 void CVideoDlg::AddToSelection(CVideoItem* item) {
@@ -129,13 +138,17 @@ void CVideoDlg::AddToSelection(CVideoItem* item) {
         return;
     }
     const ComPtr<CVideoItem> held(item);
-    std::erase(m_selection, held);
-    m_selection.push_back(held);
+    std::vector<ComPtr<CVideoItem>> selection = m_selection;
+    std::erase(selection, held);
+    selection.push_back(held);
+    ReplaceSelection(std::move(selection));
     FinishSelectionChange();
 }
 
 void CVideoDlg::RemoveFromSelection(CVideoItem* item) {
-    std::erase_if(m_selection, [item](const ComPtr<CVideoItem>& entry) { return entry == item; });
+    std::vector<ComPtr<CVideoItem>> selection = m_selection;
+    std::erase_if(selection, [item](const ComPtr<CVideoItem>& entry) { return entry == item; });
+    ReplaceSelection(std::move(selection));
     FinishSelectionChange();
 }
 
@@ -168,7 +181,7 @@ HRESULT CVideoDlg::SelectItemsByIds(const WCHAR* list, INT recurse) {
         }
         found = std::move(unique);
     }
-    m_selection = std::move(found);
+    ReplaceSelection(std::move(found));
     FinishSelectionChange();
     return S_OK;
 }
@@ -180,7 +193,7 @@ void CVideoDlg::OnSourceListSelectionChanged() {
 void CVideoDlg::DeselectItem(CVideoItem* item) {
     if (item == nullptr) {
         if (!m_selection.empty()) {
-            m_selection.clear();
+            ReplaceSelection({});
             FinishSelectionChange();
         }
         SetHighlightedItem(nullptr);
@@ -190,9 +203,11 @@ void CVideoDlg::DeselectItem(CVideoItem* item) {
     }
     const ComPtr<CVideoItem> held(item);
     // A group leaving takes every selected item of its scene with it: they left the view too.
-    if (std::erase_if(m_selection, [item](const ComPtr<CVideoItem>& entry) {
+    std::vector<ComPtr<CVideoItem>> selection = m_selection;
+    if (std::erase_if(selection, [item](const ComPtr<CVideoItem>& entry) {
             return IsItemOrHeldBy(entry.Get(), item);
         }) != 0) {
+        ReplaceSelection(std::move(selection));
         FinishSelectionChange();
     }
     if (IsItemOrHeldBy(m_highlightedItem.Get(), item)) {
@@ -212,10 +227,14 @@ INT CVideoDlg::SetHighlightedItem(CVideoItem* item) {
     m_wheelPick = 0;
     if (m_highlightedItem) {
         m_highlightedItem->SetHighlight(0);
-        m_highlightedItem.Reset();
     }
     m_dragging = 0;
-    m_highlightedItem = item;
+    // The render thread frames the highlighted item: it changes under the render lock.
+    ComPtr<CVideoItem> previous(item);
+    {
+        CAutoLock renderLock(GetRenderLock());
+        m_highlightedItem.Swap(previous);
+    }
     if (item != nullptr && m_owner->m_settings.m_highlightSources != 0 &&
         item != m_tutorialItem.Get()) {
         item->SetHighlight(1);
