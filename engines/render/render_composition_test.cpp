@@ -223,6 +223,36 @@ TEST_F(CompositionTest, APictureAtItsOwnSizeKeepsEveryTexelThoughItsFractionsAre
     EXPECT_EQ(PixelAt(out, 160, 180), 0u);
 }
 
+// A still picture drawn scaled at one place is sampled once and then put again; new pixels
+// loaded into it show in the very next frame, and moving it shows it at the new place.
+TEST_F(CompositionTest, AScaledStillPictureShowsNewPixelsAndPlacesInTheNextFrame) {
+    auto picture = CreateBitmap(u"pic", 2, 2, Solid(2, 2, kRed));
+    const auto sceneAt = [](const std::u16string& x) {
+        return Scene(u"s", 8, 4,
+                     u"<object id=\"pic\" pos=\"9\"><pos x=\"" + x +
+                         u"\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object>");
+    };
+    auto scene = Create(sceneAt(u"0"));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Picture out = Compose(scene.Get(), u"s");
+        ASSERT_EQ(PixelAt(out, 3, 3), kRed) << frame;
+        ASSERT_EQ(PixelAt(out, 4, 0), 0u) << frame;
+    }
+    const std::vector<std::uint32_t> blue = Solid(2, 2, kBlue);
+    ASSERT_EQ(picture->Update(u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"2\" "
+                              u"biHeight=\"-2\" biBitCount=\"32\"/></object>",
+                              reinterpret_cast<const BYTE*>(blue.data())),
+              S_OK);
+    Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 0, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 3, 3), kBlue);
+    ASSERT_EQ(scene->Update(sceneAt(u"0.5").c_str(), nullptr), S_OK);
+    out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 3, 3), 0u);
+    EXPECT_EQ(PixelAt(out, 4, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 7, 3), kBlue);
+}
+
 TEST_F(CompositionTest, APictureAtItsOwnSizeHalfAPixelOffBlendsNeighbouringTexels) {
     // An 8 x 8 picture at its own size on a 16 x 16 canvas, filtered, half a pixel right of or
     // below (4, 4): along that direction each canvas pixel is the mean of two neighbouring texels.

@@ -1,7 +1,6 @@
 #include "engines/render/render_compositor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -51,13 +50,6 @@ std::u16string_view FirstId(std::u16string_view list) {
     return list.substr(0, list.find(u','));
 }
 
-// Unique in the process, not only in one engine: whoever keeps what it made of a picture by
-// this number cannot mistake another engine's picture for it.
-std::uint64_t NextCompositionSerial() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 }  // namespace
 
 Compositor::Compositor(EngineState& state, CompositionFrame frame)
@@ -90,7 +82,7 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
                 return nullptr;
             }
             ComposeScene(object, false, object.composed);
-            object.composedSerial = NextCompositionSerial();
+            object.composedSerial = NextPictureSerial();
             object.hasComposed = true;
             object.composedFrame = m_frame;
             ++object.frames;
@@ -291,7 +283,10 @@ void Compositor::DrawReference(Picture& canvas, const Placement& where, const Dr
             placement.shaderInputs = &inputs;
         }
     }
-    DrawPicture(canvas, *picture, placement);
+    // A bitmap's pixels change only with a new serial; other pictures may change in place.
+    const std::uint64_t serial =
+        target->description.type == ObjectType::kBitmap ? target->bitmapSerial : 0;
+    target->keptDraws.Draw(canvas, *picture, serial, placement, m_frame);
 }
 
 PixelShader Compositor::ShaderFor(const ShaderPass& pass, ObjectData& owner) {

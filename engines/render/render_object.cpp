@@ -131,6 +131,7 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     object->m_data.document = std::move(loaded.document);
     object->m_data.description = std::move(loaded.description);
     object->m_data.bitmap = std::move(loaded.bitmap);
+    object->m_data.bitmapSerial = NextPictureSerial();
     const bool duplicate = state->Find(object->m_data.description.id) != nullptr;
     state->Add(&object->m_data);
     state->journal.Record(id, "CreateObject", JournalArgument(xml), S_OK);
@@ -519,6 +520,7 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
         m_data.document = std::move(loaded.document);
         m_data.description = std::move(loaded.description);
         m_data.bitmap = std::move(loaded.bitmap);
+        m_data.bitmapSerial = NextPictureSerial();
         m_data.hasComposed = false;
         m_data.cycleReported = false;
         if (m_data.description.id != oldId) {
