@@ -21,11 +21,13 @@ ObjectData* EngineState::Find(std::u16string_view id) const {
 }
 
 void EngineState::Add(ObjectData* object) {
+    Changed();
     objectsById[object->description.id].push_back(object);
     objectsByHandle[object->handle] = object;
 }
 
 void EngineState::Remove(ObjectData* object) {
+    Changed();
     objectsByHandle.erase(object->handle);
     const auto found = objectsById.find(object->description.id);
     if (found == objectsById.end()) {

@@ -48,6 +48,10 @@ struct ObjectData {
     std::uint64_t composedFrame = 0;
     // Scenes: names the content of `composed` in the process, new with each composition.
     std::uint64_t composedSerial = 0;
+    // Scenes: EngineState::changes when `composed` was composed, and whether it shows a picture
+    // that changes by itself (a capture, a window's last picture) or builds on its last canvas.
+    std::uint64_t composedChanges = 0;
+    bool composedLive = false;
     bool composing = false;  // on the composition walk now: a second visit is a cycle
     bool cycleReported = false;
     bool watched = false;  // its statistics were read: composed every frame from then on
@@ -81,6 +85,12 @@ struct EngineState {
     std::map<std::uint64_t, ObjectData*> objectsByHandle;
     std::uint64_t nextHandle = 1;
     std::uint64_t frameNumber = 0;
+    // Counts the changes of anything a composition draws from: objects made, renamed or gone,
+    // descriptions, children and registers written, frames delivered, counters first watched.
+    // A scene composed at the same count, from nothing that changes by itself, would be
+    // composed the same again, so its last composition is taken as it is.
+    std::uint64_t changes = 0;
+    void Changed() { ++changes; }
 
     // Simulated device and adapter.
     bool initialized = false;
