@@ -34,12 +34,7 @@ Picture Background() {
 }
 
 Placement Rect(double left, double top, double right, double bottom) {
-    Placement placement;
-    placement.left = left;
-    placement.top = top;
-    placement.right = right;
-    placement.bottom = bottom;
-    return placement;
+    return {.left = left, .top = top, .right = right, .bottom = bottom};
 }
 
 // Kept or not, a draw puts exactly the pixels DrawPicture puts, in the frame that meets it, the
