@@ -2,7 +2,8 @@
 // to an FLV file, an MP4 file and an RTMP server (nginx on the loopback address, recording what
 // it receives), given metadata, then changed by output command documents (more metadata, a
 // recovery frame, pause and resume, a new file), and read back with ffprobe. A camera client of
-// another process takes the program picture from the running program.
+// another process takes the program picture from the running program, and from a virtual camera
+// started by name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +174,75 @@ TEST_F(OutputCommandsProgramTest, ACameraClientReceivesFramesOfTheProgramPicture
         EXPECT_GE(frame.bytes.size(), std::size_t{320} * 180 * 4);
     }
     CloseHandle(camera);
+    StopStudio();
+}
+
+// A virtual camera started by name serves the program picture, watermark and all, to the
+// camera clients of its pipe, until it is stopped by name.
+TEST_F(OutputCommandsProgramTest, AVirtualCameraStartedByNameShowsTheProgramPictureUntilStopped) {
+    StartStudio({"p:resolution=320,180"});
+    const ProgramResult started = Ctl({"vcam", "start", "studio"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    EXPECT_EQ(started.output, "vcam studio: pictures on the pipe studio_VIDEO\n");
+
+    const std::u16string pipe = u"\\\\.\\pipe\\studio_VIDEO";
+    {
+        FrameClient frames;
+        ASSERT_TRUE(frames.ConnectTo(pipe));
+        ASSERT_TRUE(frames.WaitForFrames(2));
+        const auto frame = frames.Frames().back();
+        ASSERT_EQ(frame.width, 320);
+        ASSERT_EQ(frame.height, 180);
+        ASSERT_GE(frame.bytes.size(), static_cast<std::size_t>(frame.stride) * 180);
+        // The built-in presentation is black; the watermark lies in the lower right corner, its
+        // white bar among it. RGB32 rows come bottom-up.
+        int whiteInCorner = 0;
+        int lightElsewhere = 0;
+        for (int y = 0; y < 180; ++y) {
+            const BYTE* row = frame.bytes.data() + static_cast<std::size_t>(179 - y) * frame.stride;
+            for (int x = 0; x < 320; ++x) {
+                const BYTE* pixel = row + x * 4;
+                const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+                const bool light = pixel[0] > 60 || pixel[1] > 60 || pixel[2] > 60;
+                if (x >= 160 && y >= 90) {
+                    whiteInCorner += white ? 1 : 0;
+                } else {
+                    lightElsewhere += light ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(whiteInCorner, 100);
+        EXPECT_EQ(lightElsewhere, 0);
+    }
+
+    const ProgramResult stopped = Ctl({"vcam", "stop", "studio"});
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    // The camera's pipe went with it.
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+        FrameClient late;
+        return FAILED(late.Connect(pipe.c_str(), 100, 0));
+    }));
+    StopStudio();
+}
+
+// This machine lists no audio compressors, through which a replay buffer hands on its sound: it
+// does not start, the user is told why, and there is nothing to save.
+TEST_F(OutputCommandsProgramTest, AReplayBufferThatCannotStartSaysWhyAndSavesNothing) {
+    StartStudio({});
+    const std::string file = PathOf("replay.mp4");
+    const ProgramResult early = Ctl({"replay", "save", file});
+    EXPECT_EQ(early.exitCode, 1);
+    EXPECT_NE(early.output.find("why: no replay buffer runs: start one with \"haldorctl replay "
+                                "start\""),
+              std::string::npos)
+        << early.output;
+    const ProgramResult started = Ctl({"replay", "start", "--seconds", "5"});
+    EXPECT_EQ(started.exitCode, 1);
+    EXPECT_NE(started.output.find("why: a replay buffer needs the system's PCM audio compressor"),
+              std::string::npos)
+        << started.output;
+    EXPECT_EQ(Ctl({"replay", "save", file}).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
     StopStudio();
 }
 
