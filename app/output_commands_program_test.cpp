@@ -15,6 +15,7 @@
 
 #include "app/studio_program_test_support.h"
 #include "common/settings/kv_node.h"
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/mediagraph/frame_client_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/rtmp_server_test_support.h"
@@ -222,6 +223,45 @@ TEST_F(OutputCommandsProgramTest, AVirtualCameraStartedByNameShowsTheProgramPict
         FrameClient late;
         return FAILED(late.Connect(pipe.c_str(), 100, 0));
     }));
+    StopStudio();
+}
+
+// The README's 1080p recording, as a user follows it: the output size set first, the recording
+// is the program picture filling the frame, its watermark where a 1920x1080 picture has it. The
+// picture at the former output size would lie centred in a black frame, its watermark far from
+// the corner.
+TEST_F(OutputCommandsProgramTest, TheReadmes1080pRecordingIsTheProgramPictureFillingTheFrame) {
+    StartStudio({});
+    const ProgramResult sized = Ctl({"set", "resolution", "1920,1080"});
+    ASSERT_EQ(sized.exitCode, 0) << sized.output;
+    const std::string file = PathOf("take.flv");
+    const ProgramResult started =
+        Ctl({"record", file, "--size", "1920x1080", "--fps", "60", "--bitrate", "6000000"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    WaitForGrowth(file);
+    WaitRealTime(1.0);
+    StopRecording("record");
+
+    // A quarter of each side: the watermark's white bar lies in (386..432, 231..243).
+    const std::vector<haldor::mediagraph::testing::RgbPicture> pictures =
+        haldor::mediagraph::testing::DecodePictures(file, PathOf("take.rgb"), 2, 480, 270);
+    ASSERT_FALSE(pictures.empty()) << file;
+    const auto& picture = pictures.back();
+    int whiteInCorner = 0;
+    int lightElsewhere = 0;
+    for (int y = 0; y < 270; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const unsigned char* pixel = &picture[(static_cast<std::size_t>(y) * 480 + x) * 3];
+            const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+            if (x >= 380 && y >= 225) {
+                whiteInCorner += white ? 1 : 0;
+            } else {
+                lightElsewhere += white ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(whiteInCorner, 100);
+    EXPECT_EQ(lightElsewhere, 0);
     StopStudio();
 }
 
