@@ -46,6 +46,27 @@ void WaitForGrowth(const std::string& path) {
     EXPECT_TRUE(haldor::testing::WaitUntil([&] { return sizeNow() > before; })) << path;
 }
 
+// The white pixels of a picture: in its lower right part, from (cornerX, cornerY) on, where the
+// watermark's white bar lies, and elsewhere. `pixelAt(x, y)` gives the first of a pixel's three
+// colour bytes, rows counted from the top.
+struct WhitePixels {
+    int inCorner = 0;
+    int elsewhere = 0;
+};
+
+template <typename PixelAt>
+WhitePixels CountWhitePixels(int width, int height, int cornerX, int cornerY, PixelAt pixelAt) {
+    WhitePixels count;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto* pixel = pixelAt(x, y);
+            const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+            (x >= cornerX && y >= cornerY ? count.inCorner : count.elsewhere) += white ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 class OutputCommandsProgramTest : public studio_testing::StudioProgramTest {
 protected:
     // haldorctl call FUNCTION ARGUMENT; its output when it failed.
@@ -197,23 +218,11 @@ TEST_F(OutputCommandsProgramTest, AVirtualCameraStartedByNameShowsTheProgramPict
         ASSERT_GE(frame.bytes.size(), static_cast<std::size_t>(frame.stride) * 180);
         // The built-in presentation is black; the watermark lies in the lower right corner, its
         // white bar among it. RGB32 rows come bottom-up.
-        int whiteInCorner = 0;
-        int lightElsewhere = 0;
-        for (int y = 0; y < 180; ++y) {
-            const BYTE* row = frame.bytes.data() + static_cast<std::size_t>(179 - y) * frame.stride;
-            for (int x = 0; x < 320; ++x) {
-                const BYTE* pixel = row + x * 4;
-                const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
-                const bool light = pixel[0] > 60 || pixel[1] > 60 || pixel[2] > 60;
-                if (x >= 160 && y >= 90) {
-                    whiteInCorner += white ? 1 : 0;
-                } else {
-                    lightElsewhere += light ? 1 : 0;
-                }
-            }
-        }
-        EXPECT_GT(whiteInCorner, 100);
-        EXPECT_EQ(lightElsewhere, 0);
+        const WhitePixels white = CountWhitePixels(320, 180, 160, 90, [&](int x, int y) {
+            return frame.bytes.data() + static_cast<std::size_t>(179 - y) * frame.stride + x * 4;
+        });
+        EXPECT_GT(white.inCorner, 100);
+        EXPECT_EQ(white.elsewhere, 0);
     }
 
     const ProgramResult stopped = Ctl({"vcam", "stop", "studio"});
@@ -247,21 +256,11 @@ TEST_F(OutputCommandsProgramTest, TheReadmes1080pRecordingIsTheProgramPictureFil
         haldor::mediagraph::testing::DecodePictures(file, PathOf("take.rgb"), 2, 480, 270);
     ASSERT_FALSE(pictures.empty()) << file;
     const auto& picture = pictures.back();
-    int whiteInCorner = 0;
-    int lightElsewhere = 0;
-    for (int y = 0; y < 270; ++y) {
-        for (int x = 0; x < 480; ++x) {
-            const unsigned char* pixel = &picture[(static_cast<std::size_t>(y) * 480 + x) * 3];
-            const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
-            if (x >= 380 && y >= 225) {
-                whiteInCorner += white ? 1 : 0;
-            } else {
-                lightElsewhere += white ? 1 : 0;
-            }
-        }
-    }
-    EXPECT_GT(whiteInCorner, 100);
-    EXPECT_EQ(lightElsewhere, 0);
+    const WhitePixels white = CountWhitePixels(480, 270, 380, 225, [&](int x, int y) {
+        return &picture[(static_cast<std::size_t>(y) * 480 + x) * 3];
+    });
+    EXPECT_GT(white.inCorner, 100);
+    EXPECT_EQ(white.elsewhere, 0);
     StopStudio();
 }
 

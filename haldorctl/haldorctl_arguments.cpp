@@ -43,14 +43,24 @@ bool ToText(std::string_view word, std::u16string* text) {
     return Utf16ToUtf8(*text) == word;
 }
 
+// The word after a command of two actions (item, replay, vcam): `first` or `second`, or empty
+// for anything else.
+std::string_view ActionOf(std::span<const std::string_view> arguments, std::string_view first,
+                          std::string_view second) {
+    if (arguments.size() > 1 && (arguments[1] == first || arguments[1] == second)) {
+        return arguments[1];
+    }
+    return {};
+}
+
 // "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's Interface
 // key "videoitem:…" takes it, and a property name of the item.
 ParsedArguments ParseItemArguments(std::span<const std::string_view> arguments) {
-    const bool get = arguments.size() > 1 && arguments[1] == "get";
-    const bool set = arguments.size() > 1 && arguments[1] == "set";
-    if (!get && !set) {
+    const std::string_view action = ActionOf(arguments, "get", "set");
+    if (action.empty()) {
         return UsageError("item: get or set expected");
     }
+    const bool get = action == "get";
     if (arguments.size() != (get ? 4u : 5u)) {
         return UsageError("item: wrong number of arguments");
     }
@@ -189,11 +199,11 @@ ParsedArguments Parsed(CommandKind kind, std::u16string name, std::u16string val
 // (--seconds, 30 by default) with their sound. "replay save FILE.mp4": what it keeps, written to
 // FILE.
 ParsedArguments ParseReplayArguments(std::span<const std::string_view> arguments) {
-    const bool start = arguments.size() > 1 && arguments[1] == "start";
-    const bool save = arguments.size() > 1 && arguments[1] == "save";
-    if (!start && !save) {
+    const std::string_view action = ActionOf(arguments, "start", "save");
+    if (action.empty()) {
         return UsageError("replay: start or save expected");
     }
+    const bool start = action == "start";
     const std::string name = Utf16ToUtf8(kReplayOutputName);
     if (start) {
         EncodingOptions options;
@@ -243,13 +253,13 @@ bool IsCameraName(std::string_view name) {
 // "vcam start NAME": the virtual camera NAME, which shows the program picture at the output
 // size. "vcam stop [NAME]": it ends, or every virtual camera does.
 ParsedArguments ParseCameraArguments(std::span<const std::string_view> arguments) {
-    const bool start = arguments.size() > 1 && arguments[1] == "start";
-    const bool stop = arguments.size() > 1 && arguments[1] == "stop";
-    if (!start && !stop) {
+    const std::string_view action = ActionOf(arguments, "start", "stop");
+    if (action.empty()) {
         return UsageError("vcam: start or stop expected");
     }
-    if (arguments.size() != 3 && (start || arguments.size() != 2)) {
-        return UsageError("vcam " + std::string(arguments[1]) + ": wrong number of arguments");
+    const bool stop = action == "stop";
+    if (arguments.size() != 3 && (!stop || arguments.size() != 2)) {
+        return UsageError("vcam " + std::string(action) + ": wrong number of arguments");
     }
     const std::string_view name = arguments.size() == 3 ? arguments[2] : std::string_view();
     if (arguments.size() == 3 && !IsCameraName(name)) {
