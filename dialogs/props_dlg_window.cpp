@@ -2,8 +2,6 @@
 // skin's colours and the tooltip control its controls register in.
 #include <algorithm>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <utility>
 
 #include "app/main_dialog.h"
@@ -26,24 +24,24 @@ namespace props_ids = props_dlg_ids;
 
 constexpr int kToolTipMaxWidth = 600;
 constexpr COLORREF kSeparatorColour = 0x666666;
-
-// One brush of each colour for every panel of the process; brushes are never deleted, as
-// the panels of any dialog may paint with them until the process ends.
-HBRUSH SharedSolidBrush(COLORREF colour) {
-    static std::mutex lock;
-    static std::map<COLORREF, HBRUSH> brushes;
-    std::lock_guard held(lock);
-    HBRUSH& brush = brushes[colour];
-    if (brush == nullptr) {
-        brush = CreateSolidBrush(colour);
-    }
-    return brush;
-}
 constexpr const WCHAR* kAddButtonOrigin = u"user_add";
 // The row images at 96 DPI.
 constexpr int kRowIconDpi = 96;
 constexpr int kRowIconWidth = 20;
 constexpr int kRowIconHeight = 16;
+
+// The brushes every panel of the process paints with, made on first use; never deleted, as the
+// panels of any dialog may paint with them until the process ends.
+HBRUSH SeparatorBrush() {
+    static const HBRUSH brush = CreateSolidBrush(kSeparatorColour);
+    return brush;
+}
+
+HBRUSH LightFaceBrush() {
+    // The face of the light buttons in their normal look.
+    static const HBRUSH brush = CreateSolidBrush(ButtonSchemeSets(ButtonScheme::kLight)[0].m_face);
+    return brush;
+}
 
 }  // namespace
 
@@ -239,13 +237,12 @@ void CPropsDlg::RegisterToolTipControls() {
 HBRUSH CPropsDlg::ControlColour(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto control = reinterpret_cast<HWND>(lParam);
     if (control == m_separator.m_hWnd) {
-        return SharedSolidBrush(kSeparatorColour);
+        return SeparatorBrush();
     }
     const HWND light[] = {m_listBar.m_hWnd,        m_moveUpButton.m_hWnd, m_moveDownButton.m_hWnd,
                           m_settingsButton.m_hWnd, m_addButton.m_hWnd,    m_removeButton.m_hWnd};
     if (std::find(std::begin(light), std::end(light), control) != std::end(light)) {
-        // The face of the light buttons in their normal look.
-        return SharedSolidBrush(ButtonSchemeSets(ButtonScheme::kLight)[0].m_face);
+        return LightFaceBrush();
     }
     const auto brush = reinterpret_cast<HBRUSH>(CDialog::WindowProc(message, wParam, lParam));
     CHaldorDlg* owner = m_view != nullptr ? m_view->m_owner : nullptr;

@@ -92,6 +92,7 @@ TEST_F(MenusTest, AScriptedChoiceSeesTheMenuWhileItIsShown) {
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_BOTTOMALIGN, 12, 34, 0, owner, nullptr), 7);
     EXPECT_EQ(seen, 1);
     DestroyMenu(popup);
+    DestroyWindow(owner);
 }
 
 }  // namespace
