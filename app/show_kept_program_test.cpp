@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/studio_program_test_support.h"
@@ -169,9 +170,21 @@ TEST_F(ShowKeptProgramTest, ANewcomersShowIsRecordedAndFoundAgainAfterARestart) 
                                         "luma-left-to-right.mp4")
                                            .string();
     Must({"set", "transitionid", luma});
+    // The other settings the program keeps, each changed from its default.
+    const std::pair<const char*, const char*> kept[] = {
+        {"frametime", "333333"},       {"speakersvol", "50"}, {"microphonevol", "70"},
+        {"capturemic", "0"},           {"capturespk", "0"},   {"highlight", "0"},
+        {"enableemptyscenehint", "0"},
+    };
+    for (const auto& [key, value] : kept) {
+        Must({"set", key, value});
+    }
     const std::string scenes = Read({"get", "scenecount"});
     StopStudio();
     ASSERT_NO_FATAL_FAILURE(StartStudio());
+    for (const auto& [key, value] : kept) {
+        EXPECT_EQ(Read({"get", key}), value) << key;
+    }
     EXPECT_EQ(Read({"get", "scenecount"}), scenes);
     EXPECT_EQ(Read({"get", "resolution"}), "640,360");
     EXPECT_EQ(Read({"get", "transitionid"}), luma);

@@ -158,7 +158,7 @@ protected:
     // tries run out: whether it came to hold.
     static bool GrabUntil(const std::string& png,
                           const std::function<bool(const ColourAt&)>& wanted) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
             std::vector<BYTE> bytes;
             haldor::picture::DecodedPicture decoded;
             if (Ctl({"grab", png}).exitCode == 0 &&
@@ -176,7 +176,7 @@ protected:
                     return true;
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
     }
