@@ -207,7 +207,8 @@ TEST_F(ShowKeptProgramTest, ANewcomersShowIsRecordedAndFoundAgainAfterARestart) 
 // start, 1 goes back to its first picture and stops there, 3 goes back and hides it. Each clip
 // fills a scene of its own.
 TEST_F(ShowKeptProgramTest, AClipAtItsEndLoopsRewindsOrHidesAsItsChoiceSays) {
-    const std::string clip = ColourClip("clip.mp4", {"red", "green"}, 2);
+    // Sixty pictures: red for three seconds, then green.
+    const std::string clip = ColourClip("clip.mp4", {"red", "green"}, 3);
     ASSERT_NO_FATAL_FAILURE(StartStudio());
     Must({"set", "resolution", "320,180"});
     struct Case {
@@ -228,24 +229,24 @@ TEST_F(ShowKeptProgramTest, AClipAtItsEndLoopsRewindsOrHidesAsItsChoiceSays) {
         Must({"call", "addfile", clip});
         Must({"item", "set", "videoitem:0:0", "prop:OpWhenFinished", c.choice});
         Must({"item", "set", "videoitem:0:0", "prop:pos", "0,0,1,1"});
-        const auto shows = [&](const std::vector<int>& colour) {
-            return GrabUntil(
-                png, [&](const ColourAt& colourAt) { return Near(colourAt(0.5, 0.5), colour); });
+        const auto frames = [] {
+            return std::atoi(Read({"item", "get", "videoitem:0:0", "stats:frames"}).c_str());
         };
-        ASSERT_TRUE(shows(kGreen)) << "the clip's second half";
-        EXPECT_TRUE(shows(c.atTheEnd)) << "the clip's end";
+        const auto state = [] { return Read({"item", "get", "videoitem:0:0", "sync:state"}); };
         if (c.playsOn) {
-            EXPECT_TRUE(shows(kGreen)) << "a second time through";
-        } else {
-            // Stopped, it stays as it ended for longer than the clip would take to play.
-            WaitRealTime(2.5);
-            std::vector<int> later;
-            ASSERT_TRUE(GrabUntil(png, [&](const ColourAt& colourAt) {
-                later = colourAt(0.5, 0.5);
-                return true;
-            }));
-            EXPECT_TRUE(Near(later, c.atTheEnd)) << later[0] << "," << later[1] << "," << later[2];
+            // Past its sixty pictures, it played round at least once, and plays on.
+            EXPECT_TRUE(haldor::testing::WaitUntil([&] { return frames() > 60; })) << frames();
+            EXPECT_EQ(state(), "running");
+            continue;
         }
+        EXPECT_TRUE(haldor::testing::WaitUntil([&] { return state() != "running"; }));
+        EXPECT_TRUE(GrabUntil(png, [&](const ColourAt& colourAt) {
+            return Near(colourAt(0.5, 0.5), c.atTheEnd);
+        })) << "the clip's end";
+        // Stopped, it stays so: its pictures are not counted on.
+        const int stopped = frames();
+        WaitRealTime(1.0);
+        EXPECT_EQ(frames(), stopped);
     }
     StopStudio();
 }
