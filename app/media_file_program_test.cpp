@@ -258,7 +258,8 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
 }
 
 // A presentation keeps each clip's run state: loaded at start-up, the clip saved playing plays
-// from the load and loops at its end, while the one saved stopped waits to be started.
+// from the load and loops at its end, while the one saved stopped waits to be started, showing
+// its first picture.
 TEST_F(MediaFileProgramTest, APresentationLoadedAtStartUpPlaysTheClipsItSavedPlayingInALoop) {
     const std::string clip = PathOf("second.mp4");
     const haldor::mediagraph::testing::ClipResult made =
@@ -280,7 +281,13 @@ TEST_F(MediaFileProgramTest, APresentationLoadedAtStartUpPlaysTheClipsItSavedPla
     })) << ItemProperty(0, "stats:frames");
     EXPECT_EQ(ItemProperty(0, "sync:state"), "running");
     EXPECT_EQ(ItemProperty(1, "sync:state"), "stopped");
-    EXPECT_EQ(ItemProperty(1, "stats:frames"), "0");
+    // Waiting, it shows its first picture and no more.
+    EXPECT_TRUE(haldor::testing::WaitUntil([] {
+        return std::atoi(ItemProperty(1, "stats:frames").c_str()) >= 1;
+    })) << ItemProperty(1, "stats:frames");
+    const std::string waiting = ItemProperty(1, "stats:frames");
+    WaitRealTime(1.0);
+    EXPECT_EQ(ItemProperty(1, "stats:frames"), waiting);
     StopStudio();
 }
 

@@ -102,33 +102,9 @@ protected:
         return false;
     }
 
-    // The colour (red, green, blue) at fractions of the program picture.
-    using ColourAt = std::function<std::vector<int>(double fx, double fy)>;
     // Grabs the program picture, a moment apart, until `wanted` holds for it.
-    bool GrabUntil(const std::function<bool(const ColourAt&)>& wanted) {
-        const std::string png = PathOf("program.png");
-        for (int attempt = 0; attempt < kTries; ++attempt) {
-            const ProgramResult grab = Ctl({"grab", png});
-            std::vector<BYTE> bytes;
-            haldor::picture::DecodedPicture decoded;
-            if (grab.exitCode == 0 &&
-                haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes) == S_OK &&
-                haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded) == S_OK) {
-                const ColourAt at = [&decoded](double fx, double fy) {
-                    const std::size_t pixel =
-                        (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
-                         static_cast<std::size_t>(decoded.width * fx)) *
-                        4;
-                    return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
-                                            decoded.pixels[pixel]};
-                };
-                if (wanted(at)) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(kPause);
-        }
-        return false;
+    bool GrabUntil(const std::function<bool(const ColourAt&)>& wanted) const {
+        return StudioProgramTest::GrabUntil(PathOf("program.png"), wanted);
     }
     static bool Near(const std::vector<int>& a, const std::vector<int>& b) {
         return std::abs(a[0] - b[0]) <= 16 && std::abs(a[1] - b[1]) <= 16 &&

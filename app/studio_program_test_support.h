@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,9 +20,12 @@
 #include "platform/clock/test_watchdog.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_read.h"
 #include "platform/module/child_process_test_support.h"
+#include "platform/picture/picture_decoders.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_testing.h"
+#include "platform/text/convert.h"
 
 namespace studio_testing {
 
@@ -49,6 +53,15 @@ protected:
         std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
         std::filesystem::copy_file(HALDOR_EXECUTABLE, Program());
         std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
+    }
+
+    // The transitions the program ships with, in the folder "Haldor" below it, as beside the
+    // built executable.
+    void InstallShippedTransitions() const {
+        const std::filesystem::path shipped =
+            std::filesystem::path(HALDOR_EXECUTABLE).parent_path() / "Haldor";
+        std::filesystem::copy(shipped, folder_.path() / "Haldor",
+                              std::filesystem::copy_options::recursive);
     }
 
     std::filesystem::path Runtime() const { return folder_.path() / "run"; }
@@ -136,6 +149,36 @@ protected:
     // The program records as the clock runs: a recording of some length takes that long.
     static void WaitRealTime(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+    // The colour (red, green, blue) at a fraction of the picture's width and height.
+    using ColourAt = std::function<std::vector<int>(double fx, double fy)>;
+
+    // Grabs the program picture into `png` until `wanted` holds for it, a moment apart, or the
+    // tries run out: whether it came to hold.
+    static bool GrabUntil(const std::string& png,
+                          const std::function<bool(const ColourAt&)>& wanted) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::vector<BYTE> bytes;
+            haldor::picture::DecodedPicture decoded;
+            if (Ctl({"grab", png}).exitCode == 0 &&
+                haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes) == S_OK &&
+                haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded) == S_OK) {
+                const ColourAt at = [&decoded](double fx, double fy) {
+                    const std::size_t pixel =
+                        (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
+                         static_cast<std::size_t>(decoded.width * fx)) *
+                        4;
+                    return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
+                                            decoded.pixels[pixel]};
+                };
+                if (wanted(at)) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
     }
 
     // Reads the program's log until a line holds `text`.

@@ -203,6 +203,39 @@ TEST_F(MediaFilePlayback, MovingThePositionSeeksAndTheEndCompletes) {
     EXPECT_EQ(recorder->Frames().front().centre, Colour::Red);
 }
 
+// A paused file shows the picture of its position, as a clip restored where it stood does: the
+// middle, and the end of a clip that had played to its end (its last picture, not nothing).
+TEST_F(MediaFilePlayback, APausedFileShowsThePictureOfItsPosition) {
+    const std::u16string path = MakeColourClip("clip.mp4", {"-c:v", "libx264", "-g", "5"});
+    struct Case {
+        const char* where;
+        LONGLONG position;
+        Colour shows;
+    };
+    const Case cases[] = {
+        {"the middle", 15000000, Colour::Green},
+        {"the end", 30000000, Colour::Blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        recorder->Clear();
+        ComPtr<IJXMediaGraph> graph = NewGraph();
+        ASSERT_EQ(graph->AttachObject(u"Render:VMR9Allocator", 0, recorder.Get()), S_OK);
+        ASSERT_EQ(graph->Build(FileConfiguration(path).c_str()), S_OK);
+        ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", c.position), S_OK);
+        ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
+        ASSERT_TRUE(StepTheWaitsUntil([&] { return !recorder->Frames().empty(); }, kStepMs));
+        EXPECT_EQ(recorder->Frames().back().centre, c.shows)
+            << ::testing::PrintToString(recorder->Frames());
+        // Paused, it stays there: the clock runs on and nothing else comes.
+        const std::size_t shown = recorder->Frames().size();
+        for (int step = 0; step < 5; ++step) {
+            clock.Advance(kStepMs);
+        }
+        EXPECT_EQ(recorder->Frames().size(), shown);
+    }
+}
+
 // Damaged files play what can be decoded and never bring the graph down; one whose pictures
 // cannot be decoded at all shows nothing.
 // A picture as wide or as tall as the decoder takes, or of as many pixels, is shown; one a pixel

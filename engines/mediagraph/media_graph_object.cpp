@@ -18,6 +18,8 @@ namespace haldor::mediagraph {
 namespace {
 
 constexpr REFERENCE_TIME kUnitsPerMs = 10000;
+// How soon a paused graph looks again for the picture of its position while it is decoded.
+constexpr DWORD kPausedPictureRetryMs = 100;
 constexpr LONG kMinVolume = -10000;
 
 struct GraphList {
@@ -655,6 +657,9 @@ HRESULT MediaGraph::AttachObject(const WCHAR* name, LONG, IUnknown* object) {
         }
     }
     Record("AttachObject", Utf16ToUtf8(name) + (object != nullptr ? "" : " (detached)"), S_OK);
+    if (m_worker.IsRunning()) {
+        m_worker.Wake();  // a paused file shows its picture in a new sink
+    }
     return S_OK;
 }
 
@@ -917,13 +922,17 @@ DWORD MediaGraph::Tick() {
         videoSource = VideoSourceOf(m_attached);
         if (m_state != RunState::Running) {
             const bool stopped = m_state == RunState::Stopped;
+            if (!stopped) {
+                frameSource = FrameSourceLocked();
+            }
             lock.unlock();
             DriveWriter(writerTick, videoSource.Get(), clockOrigin);
             if (stopped) {
-                m_output.End();  // a paused graph keeps showing its last frame
+                m_output.End();
                 m_sound.End();
+                return INFINITE;
             }
-            return INFINITE;
+            return m_output.ShowPaused(frameSource, position) ? INFINITE : kPausedPictureRetryMs;
         }
         LONGLONG duration = m_media.duration;
         if (duration > 0 && position >= duration && !m_complete) {

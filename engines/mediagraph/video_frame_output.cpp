@@ -81,17 +81,25 @@ MediaFileDecoder* VideoFrameOutput::DecoderFor(const FrameSource& source) {
     return m_decoder.get();
 }
 
-void VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME position) {
+bool VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME position) {
     MediaFileDecoder* decoder = DecoderFor(source);
     if (decoder == nullptr) {
-        return;
+        return true;  // nothing will ever come
     }
     std::shared_ptr<const DecodedPicture> picture = decoder->PictureAt(position);
-    if (!picture || (picture == m_lastPicture && source.allocator.Get() == m_sinkObject)) {
-        return;
+    if (!picture) {
+        return false;
     }
-    Deliver(source, picture->time, picture->width, picture->height, picture->pixels);
-    m_lastPicture = std::move(picture);
+    if (picture != m_lastPicture || source.allocator.Get() != m_sinkObject) {
+        Deliver(source, picture->time, picture->width, picture->height, picture->pixels);
+        m_lastPicture = std::move(picture);
+    }
+    return true;
+}
+
+bool VideoFrameOutput::ShowPaused(const FrameSource& source, REFERENCE_TIME position) {
+    // Without a sink there is nowhere to show it: attaching one wakes the graph again.
+    return source.mediaFile.empty() || !source.allocator || PushDecoded(source, position);
 }
 
 void VideoFrameOutput::End() {

@@ -36,13 +36,18 @@ class VideoFrameOutput {
 public:
     // Pushes the picture for `position` unless it went out already.
     void Push(const FrameSource& source, REFERENCE_TIME position);
+    // A paused graph's picture: a media file shows the picture of its position, as a paused
+    // player shows where it was loaded or sought to (a clip that had ended shows its last
+    // picture); other sources keep what showed. False while that picture is being decoded.
+    bool ShowPaused(const FrameSource& source, REFERENCE_TIME position);
     // Ends the sink's stream when one is open (the graph stopped). The decoder stays, so that
     // running again goes on where it was.
     void End();
 
 private:
     void PushGenerated(const FrameSource& source, REFERENCE_TIME position);
-    void PushDecoded(const FrameSource& source, REFERENCE_TIME position);
+    // False when the file has no picture for `position` yet.
+    bool PushDecoded(const FrameSource& source, REFERENCE_TIME position);
     // The decoder of the source's file, opened when the file or build changed; null when the
     // file cannot be decoded (asked once per build).
     MediaFileDecoder* DecoderFor(const FrameSource& source);
