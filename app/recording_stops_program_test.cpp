@@ -220,10 +220,8 @@ TEST_F(RecordingStopsProgramTest, ARecordingCutShortAnywherePlaysAsItWasUpToTheC
 // A disk that fills up (a few seconds of the clip): a small file system of the test's own, made in
 // a mount namespace of the program's where mounting is allowed (as root); elsewhere a file size
 // limit, which fails the writes the same way.
-// Off until mended: now and then (about one run in four, at any disk size tried) the file a full
-// disk left decodes to no flash with its beep. Whether the file is cut inside its last fragment's
-// index or is read while the program still finishes it is not yet known.
-TEST_F(RecordingStopsProgramTest, DISABLED_AFullDiskStopsTheRecordingSayingSoAndWhatItHeldPlays) {
+// The disk may fill up anywhere in a fragment: what the file holds plays whatever the cut.
+TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSoAndWhatItHeldPlays) {
     const std::filesystem::path disk = folder_.path() / "disk";
     std::filesystem::create_directory(disk);
     const bool mounts = haldor::testing::RunProgram({"unshare", "--mount", "--propagation",
