@@ -204,8 +204,9 @@ TEST_F(RecordingStopsProgramTest, AKilledProgramLeavesARecordingThatPlays) {
 // Where a power cut about `part` of the way through `bytes`, a recording in fragments, leaves
 // it: a few bytes into a fragment's media data. The writer writes each fragment's index in one
 // write with the start of its data, and makes what it wrote durable between writes, so the disk
-// keeps whole indexes. (A cut within an index, which a full disk makes, the writer removes; the
-// media graph's tests fill the disk at many places.)
+// keeps whole indexes unless the cut stops the kernel within one write. A file cut within an
+// index is refused whole by the readers of today; a full disk's such cut the writer removes (the
+// media graph's tests fill the disk at many places).
 std::size_t PowerCutAbout(const std::string& bytes, double part) {
     const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                              bytes.size());
