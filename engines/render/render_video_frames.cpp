@@ -21,6 +21,7 @@ std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame) {
     std::swap(m_data.composed, frame);
     // A frame is no composition: its content has no serial.
     m_data.composedSerial = 0;
+    m_state->Changed();
     m_data.hasComposed = true;
     ++m_data.frames;
     if (m_data.state == kObjectReady) {
