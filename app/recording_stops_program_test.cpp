@@ -12,7 +12,10 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,10 +23,13 @@
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
+#include "engines/mediagraph/mp4_boxes.h"
 #include "platform/text/convert.h"
 
 namespace {
 
+using haldor::mediagraph::mp4::BoxAt;
+using haldor::mediagraph::mp4::BoxPlace;
 using haldor::mediagraph::testing::BrightOnsets;
 using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
@@ -71,6 +77,17 @@ std::vector<double> BeepOffsets(const std::string& recording, const std::string&
         offsets.push_back(nearest);
     }
     return offsets;
+}
+
+// How long a recording plays: the shorter of its pictures and its sound, in seconds; 0 when
+// ffmpeg reads neither.
+double PlayedSeconds(const std::string& recording, const std::string& scratch) {
+    const double pictures =
+        static_cast<double>(DecodePictures(recording, scratch + ".rgb", kSyncRate, 16, 9).size()) /
+        kSyncRate;
+    const double sound =
+        static_cast<double>(DecodeSound(recording, scratch + ".f32").size()) / kAnalysisRate;
+    return std::min(pictures, sound);
 }
 
 // What is left of a recording of the clip plays its pictures and sound: at least `leastFlashes`
@@ -184,9 +201,29 @@ TEST_F(RecordingStopsProgramTest, AKilledProgramLeavesARecordingThatPlays) {
     ExpectPlays(file, PathOf("take"), 2);
 }
 
-// A power cut leaves the file as far as the disk kept it: whatever its length then, it plays up
-// to there. (The writer makes what it wrote durable every second; here the cut is taken at a
-// few places of a finished recording.)
+// Where a power cut about `part` of the way through `bytes`, a recording in fragments, leaves
+// it: a few bytes into a fragment's media data. The writer writes each fragment's index in one
+// write with the start of its data, and makes what it wrote durable between writes, so the disk
+// keeps whole indexes unless the cut stops the kernel within one write. A file cut within an
+// index is refused whole by the readers of today; a full disk's such cut the writer removes (the
+// media graph's tests fill the disk at many places).
+std::size_t PowerCutAbout(const std::string& bytes, double part) {
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    const auto about = static_cast<std::size_t>(static_cast<double>(bytes.size()) * part);
+    for (std::optional<BoxPlace> box = BoxAt(file, 0); box;
+         box = BoxAt(file, box->offset + box->size)) {
+        if (box->offset + box->size > about &&
+            std::string_view(bytes).substr(box->offset + 4, 4) == "mdat" && box->size > 200) {
+            return std::max(about, box->offset + 100);
+        }
+    }
+    return about;
+}
+
+// A power cut leaves the file as far as the disk kept it: it plays up to there. (The writer
+// makes what it wrote durable every second; here the cut is taken at a few places of a
+// finished recording.)
 TEST_F(RecordingStopsProgramTest, ARecordingCutShortAnywherePlaysAsItWasUpToTheCut) {
     StartStudioWithTheClip();
     const std::string file = PathOf("take.mp4");
@@ -200,16 +237,20 @@ TEST_F(RecordingStopsProgramTest, ARecordingCutShortAnywherePlaysAsItWasUpToTheC
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ASSERT_GT(bytes.size(), 16384u);
-    // A cut leaves each flash and beep before it where it was in the whole recording.
+    // A cut plays up to about where it lies, each flash and beep before it where it was in the
+    // whole recording.
     const std::vector<double> whole = ExpectPlays(file, PathOf("whole"), 4);
+    const double seconds = PlayedSeconds(file, PathOf("whole"));
     for (const double part : {0.5, 0.8}) {
         SCOPED_TRACE(part);
         const std::string cut = PathOf("cut.mp4");
-        // Never at a box's end: a few bytes into whatever lies there.
-        const std::size_t length = static_cast<std::size_t>(bytes.size() * part) - 100;
+        const std::size_t length = PowerCutAbout(bytes, part);
         std::ofstream(cut, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(length));
-        const std::vector<double> offsets = ExpectPlays(cut, PathOf("cut"), part < 0.6 ? 1 : 3);
+        // What the last fragment held may be lost, and bytes are not spread evenly in time.
+        EXPECT_GT(PlayedSeconds(cut, PathOf("cut")), seconds * part - 2.0)
+            << length << " of " << bytes.size() << " bytes, " << seconds << " s";
+        const std::vector<double> offsets = BeepOffsets(cut, PathOf("cut"));
         ASSERT_LE(offsets.size(), whole.size());
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             EXPECT_NEAR(offsets[i], whole[i], 0.002) << "flash " << i;
@@ -220,10 +261,8 @@ TEST_F(RecordingStopsProgramTest, ARecordingCutShortAnywherePlaysAsItWasUpToTheC
 // A disk that fills up (a few seconds of the clip): a small file system of the test's own, made in
 // a mount namespace of the program's where mounting is allowed (as root); elsewhere a file size
 // limit, which fails the writes the same way.
-// Off until mended: now and then (about one run in four, at any disk size tried) the file a full
-// disk left decodes to no flash with its beep. Whether the file is cut inside its last fragment's
-// index or is read while the program still finishes it is not yet known.
-TEST_F(RecordingStopsProgramTest, DISABLED_AFullDiskStopsTheRecordingSayingSoAndWhatItHeldPlays) {
+// The disk may fill up anywhere in a fragment: what the file holds plays whatever the cut.
+TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSoAndWhatItHeldPlays) {
     const std::filesystem::path disk = folder_.path() / "disk";
     std::filesystem::create_directory(disk);
     const bool mounts = haldor::testing::RunProgram({"unshare", "--mount", "--propagation",

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/writer_messages.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -277,6 +278,53 @@ TEST(EncodedWriterBackend, AReconfiguredBitRateAppliesToTheRunningRecording) {
     EXPECT_EQ(backend->Configure("reconfigure", u""), S_FALSE);
 }
 
+// Records 64 × 36 pictures, 25 a second (up to ten seconds; each picture differs, as a flash of
+// its own), into `target` on a disk that fills up `room` bytes after the file's header, then
+// closes: how the last write failed.
+HRESULT RecordUntilTheDiskFills(WriterBackend& backend, const OutputTarget& target,
+                                std::uint64_t room) {
+    HRESULT hr = backend.Open(target, {}, {.width = 64, .height = 36, .frameTime = 400000});
+    if (FAILED(hr)) {
+        return hr;
+    }
+    haldor::files::file_random_write_testing::FailWritesBeyond(
+        std::filesystem::file_size(target.file) + room, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
+    const std::vector<float> sound(48000 / 25 * 2, 0.0f);
+    for (int frame = 0; frame < 250 && hr == S_OK; ++frame) {
+        const REFERENCE_TIME time = frame * 400000LL;
+        std::fill(pixels.begin(), pixels.end(), static_cast<BYTE>(frame * 7));
+        hr = backend.WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result;
+        if (hr == S_OK) {
+            hr = backend.WriteAudio({sound.data(), 48000 / 25, time}).result;
+        }
+    }
+    backend.Close();
+    haldor::files::file_random_write_testing::StopFailingWrites();
+    return hr;
+}
+
+// A disk that fills up may cut the file anywhere, the index of its last fragment included: what
+// it holds plays up to about there, and a larger disk never keeps less of it.
+TEST(EncodedWriterBackend, AnMp4ThatFilledTheDiskPlaysUpToWhereItWasCut) {
+    haldor::testing::TemporaryFolder folder;
+    const OutputTarget target = FileTarget(folder, "mp4");
+    std::size_t pictures = 0;
+    // Cuts some bytes apart over a few fragments, so that some fall in the index of one (here
+    // those after 9000, 11779 and 12970 bytes).
+    for (std::uint64_t room = 9000; room < 13000; room += 397) {
+        SCOPED_TRACE(room);
+        std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+        ASSERT_EQ(RecordUntilTheDiskFills(*backend, target, room),
+                  HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        const std::size_t played =
+            DecodePictures(target.file, (folder.path() / "pictures.rgb").string(), 25, 8, 8).size();
+        EXPECT_GE(played, 25u);
+        EXPECT_GE(played, pictures);
+        pictures = std::max(pictures, played);
+    }
+}
+
 TEST(EncodedWriterBackend, FinishedFilesAndFailedWritesAreReported) {
     haldor::testing::TemporaryFolder folder;
     const OutputTarget target = FileTarget(folder, "mp4");
@@ -296,21 +344,7 @@ TEST(EncodedWriterBackend, FinishedFilesAndFailedWritesAreReported) {
         RecordedReports failing;
         std::unique_ptr<WriterBackend> other = CreateEncodedWriterBackend();
         other->SetReports(&failing);
-        ASSERT_EQ(other->Open(full, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
-        haldor::files::file_random_write_testing::FailWritesBeyond(
-            std::filesystem::file_size(full.file) + 8192, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-        const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
-        const std::vector<float> sound(48000 / 25 * 2, 0.0f);
-        HRESULT hr = S_OK;
-        for (int frame = 0; frame < 250 && hr == S_OK; ++frame) {
-            const REFERENCE_TIME time = frame * 400000LL;
-            hr = other->WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result;
-            if (hr == S_OK) {
-                hr = other->WriteAudio({sound.data(), 48000 / 25, time}).result;
-            }
-        }
-        haldor::files::file_random_write_testing::StopFailingWrites();
-        EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        EXPECT_EQ(RecordUntilTheDiskFills(*other, full, 8192), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
         ASSERT_EQ(failing.notes.size(), 2u) << ::testing::PrintToString(failing.notes);
         EXPECT_EQ(
             failing.notes[0],

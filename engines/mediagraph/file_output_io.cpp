@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "engines/mediagraph/mp4_boxes.h"
 #include "platform/clock/clock.h"
@@ -64,13 +66,19 @@ int FileOutputIo::WritePacket(void* opaque, std::uint8_t* bytes, int size) {
     if (output->m_room > 0 && !output->m_roomPlaced) {
         hr = output->PlaceRoom(bytes, static_cast<std::size_t>(size));
     }
+    if (output->m_followBoxes) {
+        output->m_boxes.Follow(output->m_position, {bytes, static_cast<std::size_t>(size)});
+    }
     if (SUCCEEDED(hr)) {
         hr =
             output->WriteAtMuxerPosition(output->m_position, bytes, static_cast<std::size_t>(size));
     }
     if (FAILED(hr)) {
-        // The muxer only learns that it failed; the writer reports why.
+        // The muxer only learns that it failed, and writes nothing more; the writer reports why.
         output->KeepFailure(hr);
+        if (output->m_followBoxes) {
+            output->RemoveCutBox();
+        }
         return AVERROR(EIO);
     }
     output->m_position += static_cast<std::uint64_t>(size);
@@ -127,6 +135,23 @@ void FileOutputIo::KeepHead(std::uint64_t position, const std::uint8_t* bytes, s
         m_head.resize(start + kept);
     }
     std::copy_n(bytes, kept, m_head.begin() + static_cast<long>(start));
+}
+
+void FileOutputIo::RemoveCutBox() {
+    const std::uint64_t room = m_roomPlaced ? m_room : 0;
+    const std::uint64_t size = m_file.Size();
+    // The file's length at the muxer's positions: the room is not its.
+    const std::uint64_t length =
+        size <= m_firstBoxEnd
+            ? size
+            : m_firstBoxEnd + (size - m_firstBoxEnd - std::min(room, size - m_firstBoxEnd));
+    const std::optional<mp4::BoxTrail::Box> cut = m_boxes.BoxCutAt(length);
+    if (!cut || std::string_view(cut->type, 4) == "mdat") {
+        return;
+    }
+    const std::uint64_t start = cut->offset < m_firstBoxEnd ? cut->offset : cut->offset + room;
+    // Nothing more is written: whether the cut succeeds changes no report.
+    m_file.Truncate(start);
 }
 
 HRESULT FileOutputIo::RewriteAfterFirstBox(std::span<const std::uint8_t> box, std::uint64_t end) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/mediagraph/mp4_boxes.h"
 #include "platform/base/hresult.h"
 #include "platform/files/file_random_write.h"
 
@@ -51,6 +52,10 @@ public:
     // written. Call before the first write; a first write too short to hold a box header
     // keeps none.
     void KeepRoomAfterFirstBox(std::uint32_t bytes);
+    // The file is written as MP4 boxes: when a write fails (a full disk), a box it cut short
+    // goes, unless it holds media data. A reader plays a cut media data box up to the cut, but
+    // may refuse the whole file for a cut index (a fragment's moof). Call before the first write.
+    void KeepNoCutIndexOnFailure() { m_followBoxes = true; }
     // What the muxer wrote of the first kHeadBytes of the file, at its own positions.
     std::span<const std::uint8_t> Head() const { return m_head; }
     // Writes `box` over the room and the muxer's bytes up to `end` (its position), the box
@@ -79,6 +84,9 @@ private:
     // The first write: finds where the first box ends and writes the room after it.
     HRESULT PlaceRoom(const std::uint8_t* bytes, std::size_t size);
     void KeepHead(std::uint64_t position, const std::uint8_t* bytes, std::size_t size);
+    // After a failed write: cuts the file back to the start of the box that write cut short,
+    // unless it holds media data.
+    void RemoveCutBox();
 
     files::RandomWriteFile m_file;
     AVIOContext* m_context = nullptr;
@@ -90,6 +98,8 @@ private:
     bool m_roomPlaced = false;
     std::uint64_t m_firstBoxEnd = 0;
     std::vector<std::uint8_t> m_head;
+    bool m_followBoxes = false;
+    mp4::BoxTrail m_boxes;  // at the muxer's positions
 };
 
 }  // namespace haldor::mediagraph

@@ -188,6 +188,7 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     if (destination->m_fragmented) {
         SetFragmentedFileOptions(&muxerOptions);
         destination->m_file->KeepRoomAfterFirstBox(kTagRoomBytes);
+        destination->m_file->KeepNoCutIndexOnFailure();
     } else if (KeepsTagsInIndex(container)) {
         // Every tag, not only the few the format names.
         av_dict_set(&muxerOptions, "movflags", "use_metadata_tags", 0);

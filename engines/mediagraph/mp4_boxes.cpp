@@ -81,4 +81,69 @@ std::optional<std::vector<std::uint8_t>> WithUserData(std::span<const std::uint8
     return made;
 }
 
+void BoxTrail::Follow(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t end = position + bytes.size();
+    if (m_lost || end <= m_followed) {
+        return;
+    }
+    if (position != m_followed) {
+        m_lost = true;
+        m_boxes.clear();
+        return;
+    }
+    // Boxes wholly written before this write are whole whatever happens to it.
+    std::erase_if(m_boxes,
+                  [position](const Box& box) { return box.offset + box.size <= position; });
+    m_followed = end;
+    while (m_nextBox < end) {
+        // The header's size field tells whether a 64-bit size follows the type.
+        const bool longSize = m_header.size() >= 4 && ReadBigEndian32(m_header.data()) == 1;
+        const std::size_t wanted = longSize ? kLongBoxHeaderBytes : kBoxHeaderBytes;
+        const std::uint64_t from = m_nextBox + m_header.size();
+        const std::size_t taken =
+            static_cast<std::size_t>(std::min<std::uint64_t>(wanted - m_header.size(), end - from));
+        const auto at = bytes.begin() + static_cast<long>(from - position);
+        m_header.insert(m_header.end(), at, at + static_cast<long>(taken));
+        if (m_header.size() < kBoxHeaderBytes ||
+            (ReadBigEndian32(m_header.data()) == 1 && m_header.size() < kLongBoxHeaderBytes)) {
+            if (taken == 0) {
+                return;
+            }
+            continue;
+        }
+        std::uint64_t size = ReadBigEndian32(m_header.data());
+        if (size == 1) {
+            size = static_cast<std::uint64_t>(ReadBigEndian32(m_header.data() + 8)) << 32 |
+                   ReadBigEndian32(m_header.data() + 12);
+        } else if (size == 0) {
+            // To the end of the file: no box follows it.
+            size = std::numeric_limits<std::uint64_t>::max() - m_nextBox;
+        }
+        if (size < m_header.size() ||
+            size > std::numeric_limits<std::uint64_t>::max() - m_nextBox) {
+            m_lost = true;
+            m_boxes.clear();
+            return;
+        }
+        Box box{m_nextBox, size, {}};
+        std::copy_n(m_header.begin() + 4, 4, box.type);
+        m_boxes.push_back(box);
+        m_nextBox += size;
+        m_header.clear();
+    }
+}
+
+std::optional<BoxTrail::Box> BoxTrail::BoxCutAt(std::uint64_t length) const {
+    for (const Box& box : m_boxes) {
+        if (box.offset < length && length - box.offset < box.size) {
+            return box;
+        }
+    }
+    // A header cut before its size could be read.
+    if (!m_lost && !m_header.empty() && m_nextBox < length) {
+        return Box{m_nextBox, 0, {}};
+    }
+    return std::nullopt;
+}
+
 }  // namespace haldor::mediagraph::mp4

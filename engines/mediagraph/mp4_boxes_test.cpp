@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace haldor::mediagraph::mp4 {
@@ -99,6 +100,96 @@ TEST(Mp4Boxes, AnIndexTakesNewUserDataInPlaceOfItsOld) {
 TEST(Mp4Boxes, AFreeBoxHasTheSizeAskedAndAtLeastAHeader) {
     EXPECT_EQ(FreeBox(12), (Bytes{0, 0, 0, 12, 'f', 'r', 'e', 'e', 0, 0, 0, 0}));
     EXPECT_EQ(FreeBox(3).size(), kBoxHeaderBytes);
+}
+
+// Follows `file` in writes of `piece` bytes up to the one that holds its byte at `length`: a
+// file whose last write failed after `length` bytes.
+BoxTrail FollowedUpTo(const Bytes& file, std::size_t piece, std::size_t length) {
+    BoxTrail trail;
+    for (std::size_t at = 0; at <= length && at < file.size(); at += piece) {
+        trail.Follow(at, std::span(file).subspan(at, std::min(piece, file.size() - at)));
+    }
+    return trail;
+}
+
+// The box a cut lies in, the writes followed in pieces of any size (a header split between
+// them): none where the cut falls between boxes.
+TEST(Mp4Boxes, AFollowedFileTellsWhichBoxACutLiesIn) {
+    Bytes longSize = Box("mdat", Bytes(16, 0));
+    longSize[3] = 1;  // a 64-bit size of 24 follows the type
+    longSize[15] = 24;
+    const Bytes file = Joined({Box("ftyp", {1, 2, 3, 4}), Box("moov", Bytes(8, 0)),
+                               Box("moof", Bytes(12, 0)), longSize, Box("mdat", Bytes(4, 0))});
+    const struct {
+        std::size_t length;
+        std::uint64_t offset;
+        const char* type;  // of the box cut; none when empty
+    } cuts[] = {{0, 0, ""},       {10, 0, "ftyp"},  {12, 0, ""},      {20, 12, "moov"},
+                {28, 0, ""},      {40, 28, "moof"}, {48, 0, ""},      {66, 48, "mdat"},
+                {70, 48, "mdat"}, {72, 0, ""},      {80, 72, "mdat"}, {84, 0, ""}};
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, file.size()}) {
+        SCOPED_TRACE(piece);
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(cut.length);
+            const std::optional<BoxTrail::Box> box =
+                FollowedUpTo(file, piece, cut.length).BoxCutAt(cut.length);
+            if (std::string(cut.type).empty()) {
+                EXPECT_FALSE(box);
+                continue;
+            }
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->offset, cut.offset);
+            EXPECT_EQ(std::string(box->type, 4), cut.type);
+        }
+    }
+}
+
+// A header the cut left short names no type: its box is cut all the same.
+TEST(Mp4Boxes, ACutWithinABoxHeaderIsACutBox) {
+    const Bytes file = Joined({Box("ftyp", {1, 2, 3, 4}), Box("moof", Bytes(12, 0))});
+    BoxTrail trail;
+    trail.Follow(0, std::span(file).subspan(0, 15));
+    const std::optional<BoxTrail::Box> box = trail.BoxCutAt(15);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->offset, 12u);
+}
+
+// Writes back into what was followed (a size filled in later) change nothing; one that leaves a
+// gap, or a size under a header, ends the following: no cut is told from then on.
+TEST(Mp4Boxes, AGapOrAnUnreadableSizeEndsTheFollowing) {
+    const Bytes file = Joined({Box("ftyp", {1, 2, 3, 4}), Box("moof", Bytes(12, 0))});
+    BoxTrail rewritten;
+    rewritten.Follow(0, std::span(file).subspan(0, 20));
+    rewritten.Follow(12, std::span(file).subspan(12, 4));
+    rewritten.Follow(20, std::span(file).subspan(20));
+    ASSERT_TRUE(rewritten.BoxCutAt(25));
+    EXPECT_EQ(rewritten.BoxCutAt(25)->offset, 12u);
+
+    BoxTrail gap;
+    gap.Follow(0, std::span(file).subspan(0, 10));
+    gap.Follow(14, std::span(file).subspan(14));
+    EXPECT_FALSE(gap.BoxCutAt(20));
+
+    BoxTrail broken;
+    const Bytes tooSmall = {0, 0, 0, 4, 'f', 'r', 'e', 'e', 0, 0, 0, 0};
+    broken.Follow(0, tooSmall);
+    EXPECT_FALSE(broken.BoxCutAt(10));
+}
+
+// A write of very many boxes is followed box by box to its end.
+TEST(Mp4Boxes, AWriteOfManyBoxesIsFollowedToItsEnd) {
+    Bytes file;
+    constexpr std::size_t kBoxes = 50000;
+    for (std::size_t i = 0; i < kBoxes; ++i) {
+        const Bytes box = Box(i + 1 == kBoxes ? "moof" : "free", {});
+        file.insert(file.end(), box.begin(), box.end());
+    }
+    BoxTrail trail;
+    trail.Follow(0, file);
+    const std::optional<BoxTrail::Box> last = trail.BoxCutAt(file.size() - 3);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->offset, file.size() - 8);
+    EXPECT_EQ(std::string(last->type, 4), "moof");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <limits>
@@ -101,8 +102,11 @@ HRESULT RandomWriteFile::WriteAt(std::uint64_t offset, const void* bytes, std::s
     if (offset > kLargestOffset || size > kLargestOffset - offset) {
         return E_INVALIDARG;
     }
-    if (offset + size > file_random_write_testing::g_failBeyond) {
-        return file_random_write_testing::g_failure;
+    // A disk that fills up takes what fits, then fails.
+    const std::uint64_t limit = file_random_write_testing::g_failBeyond;
+    const bool fails = offset + size > limit;
+    if (fails) {
+        size = static_cast<std::size_t>(limit - std::min(limit, offset));
     }
     const auto* from = static_cast<const unsigned char*>(bytes);
     while (size > 0) {
@@ -117,7 +121,18 @@ HRESULT RandomWriteFile::WriteAt(std::uint64_t offset, const void* bytes, std::s
         offset += static_cast<std::uint64_t>(written);
         size -= static_cast<std::size_t>(written);
     }
-    return S_OK;
+    return fails ? file_random_write_testing::g_failure.load() : S_OK;
+}
+
+HRESULT RandomWriteFile::Truncate(std::uint64_t size) {
+    if (!m_file.valid()) {
+        return E_UNEXPECTED;
+    }
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        return E_INVALIDARG;
+    }
+    return ftruncate(m_file.get(), static_cast<off_t>(size)) == 0 ? S_OK
+                                                                  : kernel::HresultFromErrno(errno);
 }
 
 }  // namespace haldor::files

@@ -29,6 +29,9 @@ public:
     // Makes what was written durable: a power cut after this keeps it. E_UNEXPECTED when not
     // open, else HRESULT_FROM_WIN32 of the sync's error.
     HRESULT Sync();
+    // Cuts the file to its first `size` bytes (or lengthens it with zeros). E_UNEXPECTED when
+    // not open, E_INVALIDARG beyond the largest size, else HRESULT_FROM_WIN32 of its error.
+    HRESULT Truncate(std::uint64_t size);
     // Whether the path the file was created at still names it. Writes to a file whose folder or
     // name was removed succeed and reach nobody: the file goes when it is closed. S_OK while it
     // is there, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) once its folder is gone,

@@ -111,19 +111,34 @@ TEST(RandomWriteFileTest, RefusesWhatIsNoRegularFileAndTouchesNothingElse) {
     EXPECT_EQ(ScratchFolder::Read(folder / "precious"), "keep me");
 }
 
-// The test hook: writes reaching beyond the limit fail with the scripted failure and leave the
-// file as it was; those within it, and all once it is lifted, go through.
+// The test hook: writes reaching beyond the limit write what lies within it and fail with the
+// scripted failure, as a full disk does; those within it, and all once it is lifted, go through.
 TEST(RandomWriteFileTest, AScriptedFullDiskFailsOnlyWritesBeyondItsLimit) {
     ScratchFolder folder;
     RandomWriteFile file;
     ASSERT_EQ(file.Create(ScratchFolder::ModelPath(folder / "full")), S_OK);
     file_random_write_testing::FailWritesBeyond(4, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-    EXPECT_EQ(file.WriteAt(0, "abcd", 4), S_OK);
+    EXPECT_EQ(file.WriteAt(0, "abc", 3), S_OK);
     EXPECT_EQ(file.WriteAt(2, "xyz", 3), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    EXPECT_EQ(file.WriteAt(6, "w", 1), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     file_random_write_testing::StopFailingWrites();
     EXPECT_EQ(file.WriteAt(4, "e", 1), S_OK);
     file.Close();
-    EXPECT_EQ(ScratchFolder::Read(folder / "full"), "abcde");
+    EXPECT_EQ(ScratchFolder::Read(folder / "full"), "abxye");
+}
+
+// A file cut back keeps its first bytes only; one lengthened is padded with zeros.
+TEST(RandomWriteFileTest, TruncateCutsOrLengthensTheFile) {
+    ScratchFolder folder;
+    RandomWriteFile file;
+    EXPECT_EQ(file.Truncate(0), E_UNEXPECTED);
+    ASSERT_EQ(file.Create(ScratchFolder::ModelPath(folder / "cut")), S_OK);
+    ASSERT_EQ(file.WriteAt(0, "abcdef", 6), S_OK);
+    EXPECT_EQ(file.Truncate(2), S_OK);
+    EXPECT_EQ(file.Size(), 2u);
+    EXPECT_EQ(file.Truncate(4), S_OK);
+    file.Close();
+    EXPECT_EQ(ScratchFolder::Read(folder / "cut"), std::string("ab\0\0", 4));
 }
 
 }  // namespace

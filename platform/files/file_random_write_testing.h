@@ -9,7 +9,8 @@
 namespace haldor::files::file_random_write_testing {
 
 // Every later RandomWriteFile::WriteAt whose bytes would reach beyond `size` bytes of its file
-// fails with `failure` and writes nothing, until StopFailingWrites.
+// writes those that lie within them and fails with `failure`, as a full disk does, until
+// StopFailingWrites.
 void FailWritesBeyond(std::uint64_t size, HRESULT failure);
 void StopFailingWrites();
 
