@@ -5,7 +5,7 @@
 // Following on keeps where the first piece said, whose stamp is as jittery as any: the mean of the
 // last pieces' offsets from where they follow draws the placement towards their stamps once it
 // passes kDriftFrames, an eighth of it a piece, so that neither the first stamp's error nor a
-// clock's drift stays (each step leaves a gap or overlap of a few frames).
+// clock's drift stays (a step back overwrites a few frames, a step forward repeats a few).
 // Stereo float frames; the newest `capacity` frames are kept.
 #pragma once
 

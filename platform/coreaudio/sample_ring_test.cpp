@@ -132,6 +132,8 @@ TEST(PlacedSoundTest, ThePlacementFollowsTheMeanOfTheStampsRatherThanTheFirst) {
                 std::max<LONGLONG>(largestStep, std::llabs(sound.End() - before - kPiece));
         }
         EXPECT_NEAR(sound.End(), c.end, PlacedSound::kDriftFrames);
+        // Nothing held was forgotten on the way: the first piece is still there.
+        EXPECT_EQ(Read(sound, 1000 + c.firstError, 1), (std::vector<float>{0.5f, 0.5f}));
         // No piece moved by more than an eighth of the first stamp's error.
         EXPECT_LE(largestStep, 200 / 8);
     }
