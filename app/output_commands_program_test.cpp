@@ -2,7 +2,8 @@
 // to an FLV file, an MP4 file and an RTMP server (nginx on the loopback address, recording what
 // it receives), given metadata, then changed by output command documents (more metadata, a
 // recovery frame, pause and resume, a new file), and read back with ffprobe. A camera client of
-// another process takes the program picture from the running program.
+// another process takes the program picture from the running program, and from a virtual camera
+// started by name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "app/studio_program_test_support.h"
 #include "common/settings/kv_node.h"
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/mediagraph/frame_client_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/rtmp_server_test_support.h"
@@ -42,6 +44,27 @@ void WaitForGrowth(const std::string& path) {
     };
     const std::uintmax_t before = sizeNow();
     EXPECT_TRUE(haldor::testing::WaitUntil([&] { return sizeNow() > before; })) << path;
+}
+
+// The white pixels of a picture: in its lower right part, from (cornerX, cornerY) on, where the
+// watermark's white bar lies, and elsewhere. `pixelAt(x, y)` gives the first of a pixel's three
+// colour bytes, rows counted from the top.
+struct WhitePixels {
+    int inCorner = 0;
+    int elsewhere = 0;
+};
+
+template <typename PixelAt>
+WhitePixels CountWhitePixels(int width, int height, int cornerX, int cornerY, PixelAt pixelAt) {
+    WhitePixels count;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto* pixel = pixelAt(x, y);
+            const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+            (x >= cornerX && y >= cornerY ? count.inCorner : count.elsewhere) += white ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 class OutputCommandsProgramTest : public studio_testing::StudioProgramTest {
@@ -173,6 +196,92 @@ TEST_F(OutputCommandsProgramTest, ACameraClientReceivesFramesOfTheProgramPicture
         EXPECT_GE(frame.bytes.size(), std::size_t{320} * 180 * 4);
     }
     CloseHandle(camera);
+    StopStudio();
+}
+
+// A virtual camera started by name serves the program picture, watermark and all, to the
+// camera clients of its pipe, until it is stopped by name.
+TEST_F(OutputCommandsProgramTest, AVirtualCameraStartedByNameShowsTheProgramPictureUntilStopped) {
+    StartStudio({"p:resolution=320,180"});
+    const ProgramResult started = Ctl({"vcam", "start", "studio"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    EXPECT_EQ(started.output, "vcam studio: pictures on the pipe studio_VIDEO\n");
+
+    const std::u16string pipe = u"\\\\.\\pipe\\studio_VIDEO";
+    {
+        FrameClient frames;
+        ASSERT_TRUE(frames.ConnectTo(pipe));
+        ASSERT_TRUE(frames.WaitForFrames(2));
+        const auto frame = frames.Frames().back();
+        ASSERT_EQ(frame.width, 320);
+        ASSERT_EQ(frame.height, 180);
+        ASSERT_GE(frame.bytes.size(), static_cast<std::size_t>(frame.stride) * 180);
+        // The built-in presentation is black; the watermark lies in the lower right corner, its
+        // white bar among it. RGB32 rows come bottom-up.
+        const WhitePixels white = CountWhitePixels(320, 180, 160, 90, [&](int x, int y) {
+            return frame.bytes.data() + static_cast<std::size_t>(179 - y) * frame.stride + x * 4;
+        });
+        EXPECT_GT(white.inCorner, 100);
+        EXPECT_EQ(white.elsewhere, 0);
+    }
+
+    const ProgramResult stopped = Ctl({"vcam", "stop", "studio"});
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    // The camera's pipe went with it.
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+        FrameClient late;
+        return FAILED(late.Connect(pipe.c_str(), 100, 0));
+    }));
+    StopStudio();
+}
+
+// The README's 1080p recording, as a user follows it: the output size set first, the recording
+// is the program picture filling the frame, its watermark where a 1920x1080 picture has it. The
+// picture at the former output size would lie centred in a black frame, its watermark far from
+// the corner.
+TEST_F(OutputCommandsProgramTest, TheReadmes1080pRecordingIsTheProgramPictureFillingTheFrame) {
+    StartStudio({});
+    const ProgramResult sized = Ctl({"set", "resolution", "1920,1080"});
+    ASSERT_EQ(sized.exitCode, 0) << sized.output;
+    const std::string file = PathOf("take.flv");
+    const ProgramResult started =
+        Ctl({"record", file, "--size", "1920x1080", "--fps", "60", "--bitrate", "6000000"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    WaitForGrowth(file);
+    WaitRealTime(1.0);
+    StopRecording("record");
+
+    // A quarter of each side: the watermark's white bar lies in (386..432, 231..243).
+    const std::vector<haldor::mediagraph::testing::RgbPicture> pictures =
+        haldor::mediagraph::testing::DecodePictures(file, PathOf("take.rgb"), 2, 480, 270);
+    ASSERT_FALSE(pictures.empty()) << file;
+    const auto& picture = pictures.back();
+    const WhitePixels white = CountWhitePixels(480, 270, 380, 225, [&](int x, int y) {
+        return &picture[(static_cast<std::size_t>(y) * 480 + x) * 3];
+    });
+    EXPECT_GT(white.inCorner, 100);
+    EXPECT_EQ(white.elsewhere, 0);
+    StopStudio();
+}
+
+// This machine lists no audio compressors, through which a replay buffer hands on its sound: it
+// does not start, the user is told why, and there is nothing to save.
+TEST_F(OutputCommandsProgramTest, AReplayBufferThatCannotStartSaysWhyAndSavesNothing) {
+    StartStudio({});
+    const std::string file = PathOf("replay.mp4");
+    const ProgramResult early = Ctl({"replay", "save", file});
+    EXPECT_EQ(early.exitCode, 1);
+    EXPECT_NE(early.output.find("why: no replay buffer runs: start one with \"haldorctl replay "
+                                "start\""),
+              std::string::npos)
+        << early.output;
+    const ProgramResult started = Ctl({"replay", "start", "--seconds", "5"});
+    EXPECT_EQ(started.exitCode, 1);
+    EXPECT_NE(started.output.find("why: a replay buffer needs the system's PCM audio compressor"),
+              std::string::npos)
+        << started.output;
+    EXPECT_EQ(Ctl({"replay", "save", file}).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
     StopStudio();
 }
 

@@ -43,14 +43,24 @@ bool ToText(std::string_view word, std::u16string* text) {
     return Utf16ToUtf8(*text) == word;
 }
 
+// The word after a command of two actions (item, replay, vcam): `first` or `second`, or empty
+// for anything else.
+std::string_view ActionOf(std::span<const std::string_view> arguments, std::string_view first,
+                          std::string_view second) {
+    if (arguments.size() > 1 && (arguments[1] == first || arguments[1] == second)) {
+        return arguments[1];
+    }
+    return {};
+}
+
 // "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's Interface
 // key "videoitem:…" takes it, and a property name of the item.
 ParsedArguments ParseItemArguments(std::span<const std::string_view> arguments) {
-    const bool get = arguments.size() > 1 && arguments[1] == "get";
-    const bool set = arguments.size() > 1 && arguments[1] == "set";
-    if (!get && !set) {
+    const std::string_view action = ActionOf(arguments, "get", "set");
+    if (action.empty()) {
         return UsageError("item: get or set expected");
     }
+    const bool get = action == "get";
     if (arguments.size() != (get ? 4u : 5u)) {
         return UsageError("item: wrong number of arguments");
     }
@@ -109,15 +119,21 @@ bool ReadNumber(std::string_view text, long least, long most, long* number) {
     return value >= least && value <= most;
 }
 
-// What record and stream encode: the picture's size, frames a second and video bits a second.
+// What record, stream and replay start encode: the picture's size, frames a second and video
+// bits a second; and how many seconds a replay buffer keeps (0 for the other outputs).
 struct EncodingOptions {
     long width = 1280;
     long height = 720;
     long fps = 30;
     long bitrate = 2500000;
+    long seconds = 0;
 };
 
-// "--size WxH", "--fps N" and "--bitrate BPS", each at most once, in any order.
+// The most a replay buffer keeps: its pictures wait in the program's memory.
+constexpr long kMostReplaySeconds = 300;
+
+// "--size WxH", "--fps N" and "--bitrate BPS", each at most once, in any order; for a replay
+// buffer (`options->seconds` above 0) also "--seconds N".
 std::string ReadEncodingOptions(std::span<const std::string_view> words, EncodingOptions* options) {
     for (std::size_t index = 0; index < words.size(); index += 2) {
         if (index + 1 >= words.size()) {
@@ -126,6 +142,13 @@ std::string ReadEncodingOptions(std::span<const std::string_view> words, Encodin
         const std::string_view option = words[index];
         const std::string_view value = words[index + 1];
         bool ok = false;
+        if (option == "--seconds" && options->seconds > 0) {
+            if (!ReadNumber(value, 1, kMostReplaySeconds, &options->seconds)) {
+                return "--seconds: expected a whole number of seconds from 1 to " +
+                       std::to_string(kMostReplaySeconds);
+            }
+            continue;
+        }
         if (option == "--size") {
             const std::size_t x = value.find('x');
             ok = x != std::string_view::npos &&
@@ -145,6 +168,109 @@ std::string ReadEncodingOptions(std::span<const std::string_view> words, Encodin
         }
     }
     return {};
+}
+
+// Whether the file name `path` ends in an extension (after its last dot, in its last part).
+bool HasExtension(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash) &&
+           dot + 1 < path.size();
+}
+
+// The configuration element of an output's channel text, with `more` after its video.
+std::string VideoConfiguration(const EncodingOptions& options, std::string_view more = {}) {
+    return "<configuration><video width=\"" + std::to_string(options.width) + "\" height=\"" +
+           std::to_string(options.height) + "\" frametime=\"" +
+           std::to_string(10000000 / options.fps) + "\" bitrate=\"" +
+           std::to_string(options.bitrate) + "\" />" + std::string(more) + "</configuration>";
+}
+
+ParsedArguments Parsed(CommandKind kind, std::u16string name, std::u16string value) {
+    ParsedArguments parsed;
+    parsed.ok = true;
+    parsed.command.kind = kind;
+    parsed.command.name = std::move(name);
+    parsed.command.value = std::move(value);
+    return parsed;
+}
+
+// "replay start [options]": the replay buffer "replay", which keeps the program's last seconds
+// (--seconds, 30 by default) with their sound. "replay save FILE.mp4": what it keeps, written to
+// FILE.
+ParsedArguments ParseReplayArguments(std::span<const std::string_view> arguments) {
+    const std::string_view action = ActionOf(arguments, "start", "save");
+    if (action.empty()) {
+        return UsageError("replay: start or save expected");
+    }
+    const bool start = action == "start";
+    const std::string name = Utf16ToUtf8(kReplayOutputName);
+    if (start) {
+        EncodingOptions options;
+        options.seconds = 30;
+        if (std::string error = ReadEncodingOptions(arguments.subspan(2), &options);
+            !error.empty()) {
+            return UsageError("replay start: " + error);
+        }
+        const std::string channel =
+            "<channel name=\"" + name + "\" filetype=\"replay\" replaytime=\"" +
+            std::to_string(options.seconds) + "0000000\">" +
+            VideoConfiguration(options, "<audio enable=\"1\" />") + "</channel>";
+        return Parsed(CommandKind::kReplayStart, std::u16string(kReplayOutputName),
+                      Utf8ToUtf16(channel));
+    }
+    std::u16string file;
+    if (arguments.size() != 3) {
+        return UsageError("replay save: wrong number of arguments");
+    }
+    if (!ToText(arguments[2], &file) || file.empty()) {
+        return UsageError("replay save: the file must be UTF-8 text");
+    }
+    // The buffer is always written as MP4, whatever a file's name says.
+    if (!arguments[2].ends_with(".mp4")) {
+        return UsageError("replay save: the file name must end in .mp4");
+    }
+    const std::string document = "<configuration name=\"" + name +
+                                 "\"><cmd name=\"StreamDump\" target=\"" +
+                                 AttributeValue(arguments[2]) + "\" /></configuration>";
+    return Parsed(CommandKind::kReplaySave, std::move(file), Utf8ToUtf16(document));
+}
+
+// Whether `name` may name a virtual camera: its pictures are served on a pipe named after it.
+bool IsCameraName(std::string_view name) {
+    if (name.empty() || name.size() > 64) {
+        return false;
+    }
+    for (const char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '-' && c != '_' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "vcam start NAME": the virtual camera NAME, which shows the program picture at the output
+// size. "vcam stop [NAME]": it ends, or every virtual camera does.
+ParsedArguments ParseCameraArguments(std::span<const std::string_view> arguments) {
+    const std::string_view action = ActionOf(arguments, "start", "stop");
+    if (action.empty()) {
+        return UsageError("vcam: start or stop expected");
+    }
+    const bool stop = action == "stop";
+    if (arguments.size() != 3 && (!stop || arguments.size() != 2)) {
+        return UsageError("vcam " + std::string(action) + ": wrong number of arguments");
+    }
+    const std::string_view name = arguments.size() == 3 ? arguments[2] : std::string_view();
+    if (arguments.size() == 3 && !IsCameraName(name)) {
+        return UsageError("vcam: a camera's name is 1 to 64 letters, digits, '-', '_' or '.'");
+    }
+    if (stop) {
+        return Parsed(CommandKind::kVcamStop, Utf8ToUtf16(name), Utf8ToUtf16(name));
+    }
+    const std::string channel =
+        "<channel name=\"" + std::string(name) + "\" vcam=\"" + std::string(name) + "\" />";
+    return Parsed(CommandKind::kVcamStart, Utf8ToUtf16(name), Utf8ToUtf16(channel));
 }
 
 // "record FILE [options]" and "stream rtmp://SERVER/APP/KEY [options]": the channel text of the
@@ -167,33 +293,25 @@ ParsedArguments ParseOutputArguments(std::span<const std::string_view> arguments
     const std::string address(arguments[1]);
     std::string channel;
     if (record) {
-        const std::size_t dot = address.rfind('.');
-        const std::size_t slash = address.find_last_of("/\\");
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-            dot + 1 == address.size()) {
+        if (!HasExtension(address)) {
             return UsageError("record: the file needs an extension (.mp4, .flv, ...)");
         }
-        channel = "<channel name=\"record\" filetype=\"" + AttributeValue(address.substr(dot + 1)) +
-                  "\" file=\"" + AttributeValue(address) + "\">";
+        const std::size_t dot = address.rfind('.');
+        channel = "<channel name=\"" + Utf16ToUtf8(kRecordOutputName) + "\" filetype=\"" +
+                  AttributeValue(address.substr(dot + 1)) + "\" file=\"" + AttributeValue(address) +
+                  "\">";
     } else {
         const std::size_t key = address.rfind('/');
         if (address.rfind("rtmp://", 0) != 0 || key < 7 || key + 1 == address.size()) {
             return UsageError("stream: expected rtmp://SERVER/APP/STREAMKEY");
         }
-        channel = "<channel name=\"stream\" filetype=\"flv\" rtmpUrl=\"" +
-                  AttributeValue(address.substr(0, key)) + "\" streamName=\"" +
-                  AttributeValue(address.substr(key + 1)) + "\">";
+        channel = "<channel name=\"" + Utf16ToUtf8(kStreamOutputName) +
+                  "\" filetype=\"flv\" rtmpUrl=\"" + AttributeValue(address.substr(0, key)) +
+                  "\" streamName=\"" + AttributeValue(address.substr(key + 1)) + "\">";
     }
-    channel += "<configuration><video width=\"" + std::to_string(options.width) + "\" height=\"" +
-               std::to_string(options.height) + "\" frametime=\"" +
-               std::to_string(10000000 / options.fps) + "\" bitrate=\"" +
-               std::to_string(options.bitrate) + "\" /></configuration></channel>";
-    ParsedArguments parsed;
-    parsed.ok = true;
-    parsed.command.kind = record ? CommandKind::kRecord : CommandKind::kStream;
-    parsed.command.name = std::move(target);
-    parsed.command.value = Utf8ToUtf16(channel);
-    return parsed;
+    channel += VideoConfiguration(options) + "</channel>";
+    return Parsed(record ? CommandKind::kRecord : CommandKind::kStream, std::move(target),
+                  Utf8ToUtf16(channel));
 }
 
 }  // namespace
@@ -216,6 +334,12 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
     }
     if (word == "record" || word == "stream") {
         return ParseOutputArguments(arguments);
+    }
+    if (word == "replay") {
+        return ParseReplayArguments(arguments);
+    }
+    if (word == "vcam") {
+        return ParseCameraArguments(arguments);
     }
     const CommandShape* shape = nullptr;
     for (const CommandShape& candidate : kShapes) {
@@ -291,6 +415,15 @@ std::string_view UsageText() {
            "                          \"stream\"; stop either with: call stopstream NAME\n"
            "                          OPTIONS: --size WxH (1280x720), --fps N (30),\n"
            "                          --bitrate BITS_PER_SECOND (2500000)\n"
+           "  replay start [--seconds N] [OPTIONS]\n"
+           "                          keep the program's last N seconds (30, at most 300)\n"
+           "                          with their sound, as the output \"replay\"\n"
+           "  replay save FILE.mp4    write what the replay keeps into FILE.mp4; end the\n"
+           "                          replay with: call stopstream replay\n"
+           "  vcam start NAME         a virtual camera NAME showing the program picture at\n"
+           "                          the output size, served to this user's camera clients\n"
+           "                          on the pipe NAME_VIDEO of the runtime folder\n"
+           "  vcam stop [NAME]        end it (without NAME: every virtual camera)\n"
            "  --help                  print this text\n"
            "\n"
            "Exit status: 0 on success, 1 when the program answers a failure (or a set changed\n"

@@ -58,6 +58,31 @@ TEST(HaldorctlArgumentsTest, CommandsAndTheirWords) {
          u"<channel name=\"stream\" filetype=\"flv\" rtmpUrl=\"rtmp://127.0.0.1:1935/live\" "
          u"streamName=\"k&quot;ey\"><configuration><video width=\"1280\" height=\"720\" "
          u"frametime=\"333333\" bitrate=\"2500000\" /></configuration></channel>"},
+        // The replay buffer keeps its seconds as the delay of its pictures, in 100 ns, and takes
+        // the program's sound; its save is a command document for it.
+        {{"replay", "start"},
+         CommandKind::kReplayStart,
+         u"replay",
+         u"<channel name=\"replay\" filetype=\"replay\" replaytime=\"300000000\"><configuration>"
+         u"<video width=\"1280\" height=\"720\" frametime=\"333333\" bitrate=\"2500000\" />"
+         u"<audio enable=\"1\" /></configuration></channel>"},
+        {{"replay", "start", "--size", "640x360", "--seconds", "300"},
+         CommandKind::kReplayStart,
+         u"replay",
+         u"<channel name=\"replay\" filetype=\"replay\" replaytime=\"3000000000\">"
+         u"<configuration><video width=\"640\" height=\"360\" frametime=\"333333\" "
+         u"bitrate=\"2500000\" /><audio enable=\"1\" /></configuration></channel>"},
+        {{"replay", "save", "/tmp/a\"b.mp4"},
+         CommandKind::kReplaySave,
+         u"/tmp/a\"b.mp4",
+         u"<configuration name=\"replay\"><cmd name=\"StreamDump\" target=\"/tmp/a&quot;b.mp4\" />"
+         u"</configuration>"},
+        {{"vcam", "start", "studio-1.cam"},
+         CommandKind::kVcamStart,
+         u"studio-1.cam",
+         u"<channel name=\"studio-1.cam\" vcam=\"studio-1.cam\" />"},
+        {{"vcam", "stop", "studio"}, CommandKind::kVcamStop, u"studio", u"studio"},
+        {{"vcam", "stop"}, CommandKind::kVcamStop, u"", u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " with " + std::to_string(c.words.size() - 1) + " words");
@@ -102,6 +127,29 @@ TEST(HaldorctlArgumentsTest, UsageErrorsSayWhy) {
          "to 240) or bits a second (10000 to 500000000)"},
         {{"record", "a.mp4", "--speed", "1"}, "record: unknown option \"--speed\""},
         {{"stream", "http://server/live/key"}, "stream: expected rtmp://SERVER/APP/STREAMKEY"},
+        // Only a replay buffer keeps seconds.
+        {{"record", "a.mp4", "--seconds", "5"}, "record: unknown option \"--seconds\""},
+        {{"replay"}, "replay: start or save expected"},
+        {{"replay", "begin"}, "replay: start or save expected"},
+        {{"replay", "start", "--seconds", "301"},
+         "replay start: --seconds: expected a whole number of seconds from 1 to 300"},
+        {{"replay", "start", "--seconds", "0"},
+         "replay start: --seconds: expected a whole number of seconds from 1 to 300"},
+        {{"replay", "start", "--fps"}, "replay start: --fps needs a value"},
+        {{"replay", "save"}, "replay save: wrong number of arguments"},
+        {{"replay", "save", "a.mp4", "b.mp4"}, "replay save: wrong number of arguments"},
+        {{"replay", "save", "clip.flv"}, "replay save: the file name must end in .mp4"},
+        {{"vcam", "open", "x"}, "vcam: start or stop expected"},
+        {{"vcam", "start"}, "vcam start: wrong number of arguments"},
+        {{"vcam", "stop", "a", "b"}, "vcam stop: wrong number of arguments"},
+        // The name becomes a pipe's: no separators, no blanks, nothing that needs escaping.
+        {{"vcam", "start", "a\\b"},
+         "vcam: a camera's name is 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"vcam", "start", "a\"b"},
+         "vcam: a camera's name is 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"vcam", "stop", ""}, "vcam: a camera's name is 1 to 64 letters, digits, '-', '_' or '.'"},
+        {{"vcam", "start", std::string(65, 'c')},
+         "vcam: a camera's name is 1 to 64 letters, digits, '-', '_' or '.'"},
         {{"stream", "rtmp://server/"}, "stream: expected rtmp://SERVER/APP/STREAMKEY"},
         // An error line shows at most 200 characters of what the user gave.
         {{std::string(500, 'x')},
@@ -170,7 +218,8 @@ TEST(HaldorctlArgumentsTest, UsageNamesEveryCommand) {
     const std::string_view usage = UsageText();
     for (const char* word :
          {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events", "keys", "functions",
-          "grab FILE [ID]", "record FILE", "stream rtmp://", "--help"}) {
+          "grab FILE [ID]", "record FILE", "stream rtmp://", "replay start", "replay save FILE",
+          "vcam start NAME", "vcam stop [NAME]", "--help"}) {
         EXPECT_NE(usage.find(word), std::string_view::npos) << word;
     }
 }

@@ -185,14 +185,16 @@ bool OutputRuns(AutomationClient& client, RemoteObject studio, std::u16string_vi
     return false;
 }
 
-// record and stream: the channel text the parse built, started. The program restarts an output
-// that runs under the same name, which would end a recording the user did not ask to end: a
-// running one is left as it is, and the user told how to end it.
+// record, stream and replay start: the channel text the parse built, started. The program
+// restarts an output that runs under the same name, which would end a recording the user did
+// not ask to end: a running one is left as it is, and the user told how to end it.
 Failure RunOutput(const Command& command, AutomationClient& client, RemoteObject studio) {
-    const bool record = command.kind == CommandKind::kRecord;
-    const std::u16string_view output = record ? kRecordOutputName : kStreamOutputName;
-    const std::string what =
-        std::string(record ? "record " : "stream ") + ClippedArgument(command.name);
+    const std::u16string_view output = command.kind == CommandKind::kRecord   ? kRecordOutputName
+                                       : command.kind == CommandKind::kStream ? kStreamOutputName
+                                                                              : kReplayOutputName;
+    const std::string what = command.kind == CommandKind::kReplayStart
+                                 ? std::string("replay start")
+                                 : Utf16ToUtf8(output) + " " + ClippedArgument(command.name);
     if (OutputRuns(client, studio, output)) {
         return {what, HRESULT_FROM_WIN32(ERROR_BUSY),
                 u"the output \"" + std::u16string(output) +
@@ -202,6 +204,39 @@ Failure RunOutput(const Command& command, AutomationClient& client, RemoteObject
     }
     return {what, InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
                                Texts({u"startstream", command.value}), nullptr)};
+}
+
+// replay save: the program writes what its replay buffer keeps, and answers once the file is
+// whole. Without a replay buffer the program only says that no output has the name.
+Failure RunReplaySave(const Command& command, AutomationClient& client, RemoteObject studio,
+                      const Console& console) {
+    const std::string what = "replay save " + ClippedArgument(command.name);
+    if (!OutputRuns(client, studio, kReplayOutputName)) {
+        return {what, HRESULT_FROM_WIN32(ERROR_NOT_FOUND),
+                u"no replay buffer runs: start one with \"haldorctl replay start\""};
+    }
+    const HRESULT hr = InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
+                                    Texts({u"changestream", command.value}), nullptr);
+    if (SUCCEEDED(hr)) {
+        console.out(Utf16ToUtf8(command.name) + ": saved\n");
+    }
+    return {what, hr};
+}
+
+// vcam start and stop: the program's virtual-camera outputs by name.
+Failure RunCamera(const Command& command, AutomationClient& client, RemoteObject studio,
+                  const Console& console) {
+    const bool start = command.kind == CommandKind::kVcamStart;
+    const std::string what =
+        std::string(start ? "vcam start " : "vcam stop ") + ClippedArgument(command.name);
+    const HRESULT hr = InvokeStudio(
+        client, studio, kDispidCallFunc, DISPATCH_METHOD,
+        Texts({start ? u"startstreamvcam" : u"stopstreamvcam", command.value}), nullptr);
+    if (SUCCEEDED(hr) && start) {
+        console.out("vcam " + Utf16ToUtf8(command.name) + ": pictures on the pipe " +
+                    Utf16ToUtf8(command.name) + "_VIDEO\n");
+    }
+    return {what, hr};
 }
 
 // sources: what a scene can add, by kind and name, from the program's own lists.
@@ -428,7 +463,13 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
             return RunItem(command, client, studio, console);
         case CommandKind::kRecord:
         case CommandKind::kStream:
+        case CommandKind::kReplayStart:
             return RunOutput(command, client, studio);
+        case CommandKind::kReplaySave:
+            return RunReplaySave(command, client, studio, console);
+        case CommandKind::kVcamStart:
+        case CommandKind::kVcamStop:
+            return RunCamera(command, client, studio, console);
         case CommandKind::kKeys:
         case CommandKind::kFunctions:
             return RunListing(command, client, studio, console);

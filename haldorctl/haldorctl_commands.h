@@ -34,9 +34,7 @@ inline constexpr std::u16string_view kFunctionListingKey = u"help:functions";
 inline constexpr std::u16string_view kOneKeyListingKey = u"help:key:";
 inline constexpr std::u16string_view kOneFunctionListingKey = u"help:function:";
 
-// The outputs `record` and `stream` start, and the program's key that tells which outputs run.
-inline constexpr std::u16string_view kRecordOutputName = u"record";
-inline constexpr std::u16string_view kStreamOutputName = u"stream";
+// The program's key that tells which outputs run.
 inline constexpr std::u16string_view kOutputStatusKey = u"recstat";
 
 // The program's lists of the screens and windows, and of the running games, that a scene can

@@ -352,6 +352,45 @@ TEST_F(HaldorctlCommandsTest, RecordLeavesARunningRecordingAlone) {
     EXPECT_EQ(Run({"stream", "rtmp://host/app/key"}).status, 0);
 }
 
+// A replay is saved only from a replay buffer that runs: without one the user is told how to
+// start it, and the program is asked nothing. A buffer already running is left alone.
+TEST_F(HaldorctlCommandsTest, AReplayIsSavedFromTheReplayBufferThatRuns) {
+    const Outcome none = Run({"replay", "save", "/tmp/clip.mp4"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err,
+              "haldorctl: replay save /tmp/clip.mp4: 0x80070490 (not found)\n"
+              "haldorctl: why: no replay buffer runs: start one with \"haldorctl replay start\"\n");
+    EXPECT_TRUE(studio_->noted.empty());
+
+    EXPECT_EQ(Run({"replay", "start"}).status, 0);
+    studio_->outputsRunning = u"<stat><channel name=\"replay\"/></stat>";
+    const Outcome again = Run({"replay", "start"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("the output \"replay\" runs already"), std::string::npos) << again.err;
+    const Outcome saved = Run({"replay", "save", "/tmp/clip.mp4"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "/tmp/clip.mp4: saved\n");
+    ASSERT_EQ(studio_->noted.size(), 2u);
+    EXPECT_EQ(studio_->noted[0].first, u"startstream");
+    EXPECT_EQ(studio_->noted[1].first, u"changestream");
+    EXPECT_NE(studio_->noted[1].second.find(u"name=\"StreamDump\" target=\"/tmp/clip.mp4\""),
+              std::u16string::npos);
+}
+
+// A virtual camera starts and stops by name; the start says where its pictures are served.
+TEST_F(HaldorctlCommandsTest, AVirtualCameraStartsAndStopsByName) {
+    const Outcome started = Run({"vcam", "start", "desk"});
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.out, "vcam desk: pictures on the pipe desk_VIDEO\n");
+    EXPECT_EQ(Run({"vcam", "stop", "desk"}).status, 0);
+    EXPECT_EQ(Run({"vcam", "stop"}).status, 0);
+    using Noted = std::pair<std::u16string, std::u16string>;
+    EXPECT_EQ(studio_->noted,
+              (std::vector<Noted>{{u"startstreamvcam", u"<channel name=\"desk\" vcam=\"desk\" />"},
+                                  {u"stopstreamvcam", u"desk"},
+                                  {u"stopstreamvcam", u""}}));
+}
+
 TEST_F(HaldorctlCommandsTest, SourcesListWhatAllTheProgramsListsHold) {
     const Outcome sources = Run({"sources"});
     EXPECT_EQ(sources.status, 0) << sources.err;

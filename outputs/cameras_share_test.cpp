@@ -410,6 +410,17 @@ TEST_F(CamerasShareProtocolTest, HandingOverAFrameNeverWaitsForTheServiceThread)
     }
 }
 
+// A client that asks without reading gets as many replies queued as the bound allows; the
+// next reply fails, which closes its connection.
+TEST(CamerasShareConnectionTest, RepliesQueueUpToTheirLimitAndTheNextFails) {
+    CCamerasShareConnection connection(nullptr, 0, 0);
+    for (std::size_t reply = 0; reply < CCamerasShareConnection::kMaxQueuedReplies; ++reply) {
+        ASSERT_EQ(connection.Reply({1, 2, 3, 4}), S_OK) << reply;
+    }
+    EXPECT_EQ(connection.Reply({1, 2, 3, 4}), E_FAIL);
+    EXPECT_EQ(connection.QueuedBytes(), CCamerasShareConnection::kMaxQueuedReplies * 4);
+}
+
 TEST(CamerasShareTest, SendCommandRefusesWhatIsNoFrameAndAServiceNotRunning) {
     CCamerasShare stopped(kSecret);
     std::vector<BYTE> pixels(4, 0);

@@ -16,6 +16,7 @@
 #include "outputs/writer_configuration.h"
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
+#include "platform/com/error_info.h"
 #include "sources/engine_object_id.h"
 
 namespace {
@@ -72,7 +73,8 @@ HRESULT AttachStreamDelay(IJXMediaGraph& graph, INT64 delay) {
 }
 
 // The replay's sound reaches the schedule filter as PCM through the system's PCM compressor.
-// Without it the replay cannot be built: VFW_E_NOT_FOUND (or the enumeration's failure).
+// Without it the replay cannot be built: VFW_E_NOT_FOUND, saying so (or the enumeration's
+// failure).
 HRESULT AttachPcmCompressor(IJXMediaGraph& graph) {
     HRESULT hr = S_OK;
     CJXMediaEnumAEnc compressors(&hr);
@@ -91,7 +93,9 @@ HRESULT AttachPcmCompressor(IJXMediaGraph& graph) {
         return SUCCEEDED(hr) ? AttachEffect(graph, u"PCMForZorvicStreamScheduleAudio", filter.Get())
                              : hr;
     }
-    return VFW_E_NOT_FOUND;
+    return haldor::com::FailBecause(VFW_E_NOT_FOUND,
+                                    u"a replay buffer needs the system's PCM audio compressor, "
+                                    u"and this machine lists no audio compressors");
 }
 
 HRESULT AttachStreamSchedule(IJXMediaGraph& graph) {

@@ -6,6 +6,7 @@
 #include "common/util/text_split.h"
 #include "items/video_item.h"
 #include "outputs/haldor_watermark.h"
+#include "platform/com/error_info.h"
 #include "platform/picture/resources.h"
 #include "platform/text/number_parse.h"
 #include "scenes/video_dlg.h"
@@ -66,8 +67,15 @@ HRESULT CVideoDlg::SetWatermark(const WCHAR* list) {
         const CString& path = pieces[2 * pair];
         const ULONG expected = ParseULong(pieces[2 * pair + 1].str(), 10);
         const CImageLoader picture(path.GetString(), CImageLoader::kLoadHash);
-        if (picture.GetPixels().empty() || picture.GetHash() != expected) {
-            return E_FAIL;
+        if (picture.GetPixels().empty()) {
+            return haldor::com::FailBecause(
+                E_FAIL, u"the watermark picture " + path.str() + u" cannot be read as a picture");
+        }
+        if (picture.GetHash() != expected) {
+            CString why;
+            why.Format(u"the watermark picture %s has the hash %u, not %u", path.GetString(),
+                       picture.GetHash(), expected);
+            return haldor::com::FailBecause(E_FAIL, why.str());
         }
         ComPtr<CVideoItem> item;
         HRESULT hr = MakeWatermarkItem(m_privateScene.Get(), item);

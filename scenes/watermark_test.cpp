@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/imaging/image_loader.h"
+#include "platform/com/error_info.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/files/file_replace.h"
 #include "platform/picture/picture_test_files.h"
@@ -151,9 +152,16 @@ TEST_F(WatermarkTest, AnyPictureThatFailsItsCheckEmptiesTheList) {
     const CString mismatch = good + u"," + Picture("other.png", 8, 8, "12345");
     EXPECT_EQ(window->SetWatermark(mismatch.GetString()), E_FAIL);
     EXPECT_TRUE(window->m_customWatermarks.empty());
+    const std::u16string wrongHash = haldor::com::TakeFailureDescription();
+    EXPECT_TRUE(wrongHash.starts_with(u"the watermark picture ")) << Utf16ToUtf8(wrongHash);
+    EXPECT_NE(wrongHash.find(u"other.png has the hash "), std::u16string::npos)
+        << Utf16ToUtf8(wrongHash);
+    EXPECT_TRUE(wrongHash.ends_with(u", not 12345")) << Utf16ToUtf8(wrongHash);
     ASSERT_EQ(window->SetWatermark(good.GetString()), S_OK);
     EXPECT_EQ(window->SetWatermark(u"missing.png,0"), E_FAIL);
     EXPECT_TRUE(window->m_customWatermarks.empty());
+    EXPECT_EQ(haldor::com::TakeFailureDescription(),
+              u"the watermark picture missing.png cannot be read as a picture");
 }
 
 TEST_F(WatermarkTest, ALongListIsReadInOnePass) {

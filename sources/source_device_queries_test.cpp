@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class CapabilityPin final : public ComObject<IAMStreamConfig> {
 public:
     std::vector<Capability> capabilities;
     int blockSize = 128;
-    int smallestBlockSeen = 1 << 30;
+    // What it writes into the block, when not what it claims: a device that claims too little.
+    std::optional<int> writtenBytes;
 
     HRESULT SetFormat(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
     HRESULT GetFormat(AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
@@ -52,7 +54,8 @@ public:
     HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) override {
         const Capability& capability = capabilities.at(static_cast<std::size_t>(index));
         // The caller's block must hold what the pin said it writes.
-        std::memset(caps, 0xA5, static_cast<std::size_t>(std::max(blockSize, 0)));
+        std::memset(caps, 0xA5,
+                    static_cast<std::size_t>(std::max(writtenBytes.value_or(blockSize), 0)));
         if (capability.fails) {
             return E_FAIL;
         }
@@ -128,6 +131,23 @@ TEST_F(DeviceQueryTest, CaptureFormatsListTheVideoCapabilities) {
     pin->capabilities.clear();
     ASSERT_EQ(Get(u"LiveSrcFormats", value), S_OK);
     EXPECT_EQ(value, u"");
+}
+
+// A device that claims a smaller block than the 128 bytes a capability takes is handed 128,
+// which it may fill; one that claims more is handed all it claims.
+TEST_F(DeviceQueryTest, TheCapabilityBlockIsAtLeastACapabilitysSizeAndAsLargeAsClaimed) {
+    pin->capabilities = {{FORMAT_VideoInfo, MEDIASUBTYPE_YUY2, 88, 640, 480, 333333}};
+    const struct {
+        int claimed;
+        int written;
+    } cases[] = {{0, 128}, {127, 128}, {128, 128}, {129, 129}, {4096, 4096}};
+    for (const auto& c : cases) {
+        pin->blockSize = c.claimed;
+        pin->writtenBytes = c.written;
+        std::u16string value;
+        ASSERT_EQ(Get(u"LiveSrcFormats", value), S_OK) << c.claimed;
+        EXPECT_EQ(value.substr(0, 18), u"width:640,height:4") << c.claimed;
+    }
 }
 
 // A device that claims many capabilities costs one pass over them.

@@ -101,7 +101,8 @@ constexpr KeyRow kSwitchRows[] = {
     {u"enableoutwatermark", KeyMatch::kWhole, kTrustFull, kTrustFull,
      SwitchKey<ReadField<&CSettings::m_deviceOutputWatermark>,
                WriteBoolean<&CSettings::m_deviceOutputWatermark>, ApplyOutputWatermark>,
-     u"1: the virtual camera shows the watermark"},
+     u"1: the pictures the program hands out (grabs, outputs, virtual cameras) show the "
+     u"watermark; 0: none does"},
     {u"enablegs", KeyMatch::kWhole, kTrustFull, kTrustFull,
      SwitchKey<ReadField<&CSettings::m_gameSources>, WriteBoolean<&CSettings::m_gameSources>>,
      u"1: game sources are on"},

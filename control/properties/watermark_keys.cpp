@@ -49,9 +49,11 @@ HRESULT WatermarkParamsKey(CHaldorDlg& dialog, PropertyCall& call) {
 
 constexpr KeyRow kWatermarkRows[] = {
     {u"watermark", KeyMatch::kWhole, kTrustFull, kTrustFull, WatermarkPictureKey,
-     u"the picture file laid over the program view"},
+     u"your own watermark pictures in place of the built-in one: FILE,HASH[,FILE,HASH...], HASH "
+     u"the file's 32-bit FNV-1 hash in decimal; empty for the built-in one"},
     {u"watermarkparams", KeyMatch::kWhole, kTrustFull, kTrustFull, WatermarkParamsKey,
-     u"the watermark's four placement numbers: x,y,width,height"},
+     u"where your own watermark pictures go: across,down,share,margin (alignments 0 to 1, the "
+     u"largest share of the picture, the margin's share of each side)"},
 };
 
 }  // namespace

@@ -56,6 +56,8 @@ TEST_F(AudioEngineTest, AcceptsOnlyFloatMixFormatsThatAddUp) {
     WAVEFORMATEX noRate = FloatFormat(2, 0);
     Case cases[] = {
         {"stereo", FloatFormat(2), S_OK},
+        {"as many channels as the mix takes", FloatFormat(32), S_OK},
+        {"one channel more", FloatFormat(33), E_INVALIDARG},
         {"5.1", FloatFormat(6), S_OK},
         {"pcm", pcm, E_INVALIDARG},
         {"16 bits", sixteenBits, E_INVALIDARG},
@@ -225,6 +227,12 @@ TEST_F(AudioEngineTest, CustomSourcesFeedTheObjectsSink) {
     WAVEFORMATEX absurd = FloatFormat(2);
     absurd.nBlockAlign = 3;
     EXPECT_EQ(sink->Start(&absurd), E_INVALIDARG);
+    // As many channels as the engine mixes, and not one more.
+    WAVEFORMATEX widest = FloatFormat(32);
+    EXPECT_EQ(sink->Start(&widest), S_OK);
+    EXPECT_EQ(sink->Stop(), S_OK);
+    WAVEFORMATEX tooWide = FloatFormat(33);
+    EXPECT_EQ(sink->Start(&tooWide), E_INVALIDARG);
 
     // Given the same source again the stream goes on; releasing the object takes the sink back.
     EXPECT_EQ(stream->Update(u"<object id=\"stream\" source=\"custom\"><preview enable=\"1\"/>"

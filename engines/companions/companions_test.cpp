@@ -303,6 +303,11 @@ TEST_F(CompanionsTest, TheAudioProxyChannelHandsOutItsSoundObjects) {
 
     WAVEFORMATEX format{3, 2, 44100, 352800, 8, 32, 0};
     EXPECT_EQ(proxy->SetFormat(&format), S_OK);
+    // Up to as many channels as the audio engine mixes.
+    WAVEFORMATEX widest{3, 32, 44100, 44100 * 128, 128, 32, 0};
+    EXPECT_EQ(proxy->SetFormat(&widest), S_OK);
+    WAVEFORMATEX tooWide{3, 33, 44100, 44100 * 132, 132, 32, 0};
+    EXPECT_EQ(proxy->SetFormat(&tooWide), E_INVALIDARG);
     format.nChannels = 0;
     EXPECT_EQ(proxy->SetFormat(&format), E_INVALIDARG);
 

@@ -115,6 +115,18 @@ std::vector<float> Slice(const std::vector<float>& heard, std::size_t from, std:
                               heard.begin() + static_cast<long>(from + count));
 }
 
+// A stream takes as many channels as the audio engine mixes, and refuses one more.
+TEST_F(DeviceRenderStreamTest, AStreamStartsWithUpToAsManyChannelsAsTheEngineMixes) {
+    ComPtr<DeviceRenderer> renderer(new DeviceRenderer);
+    ComPtr<IZorvicAudioEngineSink> stream;
+    ASSERT_EQ(renderer->CreateDeviceStream(u"default", stream.GetAddressOf()), S_OK);
+    const WAVEFORMATEX widest = FloatWaveFormat(kMaxAudioChannels, 48000);
+    EXPECT_EQ(stream->Start(&widest), S_OK);
+    EXPECT_EQ(stream->Stop(), S_OK);
+    const WAVEFORMATEX tooWide = FloatWaveFormat(kMaxAudioChannels + 1, 48000);
+    EXPECT_EQ(stream->Start(&tooWide), E_INVALIDARG);
+}
+
 TEST_F(DeviceRenderStreamTest, EachBlockIsHeardWhenItSays) {
     Listener listener = Listen(kSpeakers);
     ComPtr<IZorvicAudioEngineSink> stream = Stream(u"default");

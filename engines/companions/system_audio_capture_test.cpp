@@ -135,6 +135,15 @@ TEST_F(SystemAudioCaptureTest, OffersOneRenderEndpoint) {
     CoTaskMemFree(id);
 }
 
+// The capture starts in formats of up to 32 channels and refuses one more.
+TEST_F(SystemAudioCaptureTest, StartsWithUpToItsChannelLimitAndRefusesOneMore) {
+    WAVEFORMATEX widest{WAVE_FORMAT_IEEE_FLOAT, 32, 48000, 48000 * 128, 128, 32, 0};
+    EXPECT_EQ(capture->Start(&widest), S_OK);
+    EXPECT_EQ(capture->Stop(), S_OK);
+    WAVEFORMATEX tooWide{WAVE_FORMAT_IEEE_FLOAT, 33, 48000, 48000 * 132, 132, 32, 0};
+    EXPECT_EQ(capture->Start(&tooWide), E_INVALIDARG);
+}
+
 TEST_F(SystemAudioCaptureTest, StreamsReachTheCallbackOnTheCompanionsThread) {
     WAVEFORMATEX format = StereoFloat();
     ASSERT_EQ(capture->Start(&format), S_OK);

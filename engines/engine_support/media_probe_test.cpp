@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "engines/engine_support/av_media_input.h"
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/media_library_settings.h"
 #include "engines/engine_support/media_probe_test_files.h"
@@ -440,6 +441,31 @@ TEST(MediaProbe, RefusesMoreStreamsThanTheLimit) {
     MediaInfo info;
     EXPECT_EQ(ReadSimulatedMedia(R"({ "streams": [)" + streams + "] }", &info).result,
               HRESULT_FROM_WIN32(ERROR_BAD_FORMAT));
+}
+
+// A media file with as many streams as the demuxer is let make is read (its first streams
+// kept); one stream more refuses the file.
+TEST(MediaProbe, AMediaFileOfAsManyStreamsAsTheLimitIsReadAndOfOneMoreRefused) {
+    haldor::testing::TemporaryFolder folder;
+    for (const unsigned count : {kMaxMediaStreams, kMaxMediaStreams + 1}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> arguments = LavfiInput("anullsrc=r=8000:cl=mono:d=0.1");
+        for (unsigned i = 0; i < count; ++i) {
+            arguments.insert(arguments.end(), {"-map", "0:a"});
+        }
+        arguments.insert(arguments.end(), {"-c:a", "pcm_s16le"});
+        const std::string path = (folder.path() / "streams.mkv").string();
+        const testing::ClipResult clip = testing::MakeClip(arguments, path);
+        ASSERT_TRUE(clip.made) << clip.output;
+        MediaInfo info;
+        const ProbeResult result = ProbeMediaFile(Utf8ToUtf16(path), &info);
+        if (count == kMaxMediaStreams) {
+            ASSERT_EQ(result.result, S_OK) << result.error;
+            EXPECT_EQ(info.AudioStreamCount(), static_cast<LONG>(kMaxProbedStreams));
+        } else {
+            EXPECT_EQ(result.result, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)) << result.error;
+        }
+    }
 }
 
 TEST(MediaProbe, MissingFileIsNotFound) {

@@ -205,6 +205,35 @@ TEST(EncodedWriterBackend, CommandsBecomeScriptTagsOfFlvAndHaveNoPlaceInMp4) {
            [&] { EXPECT_EQ(backend->Send("SendCommand", u"live", command), S_FALSE); });
 }
 
+// Between two writes as many messages as may wait are taken, and each reaches the file; one
+// more is refused with the reason, and is not written.
+TEST(EncodedWriterBackend, MessagesWaitingForTheNextWriteAreTakenUpToTheirLimit) {
+    constexpr int kMaxWaiting = 64;
+    constexpr HRESULT kWaitingFull = HRESULT_FROM_WIN32(1816);
+    const auto command = [](int number) {
+        return u"<invoke name=\"onHaldorCue\"><arguments><number>" +
+               Utf8ToUtf16(std::to_string(number)) + u"</number></arguments></invoke>";
+    };
+    haldor::testing::TemporaryFolder folder;
+    const OutputTarget flv = FileTarget(folder, "flv");
+    std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+    Record(*backend, flv, 10, [&] {
+        for (int number = 1; number <= kMaxWaiting; ++number) {
+            EXPECT_EQ(backend->Send("SendCommand", u"live", command(number)), S_OK) << number;
+        }
+        EXPECT_EQ(backend->Send("SendCommand", u"live", command(kMaxWaiting + 1)), kWaitingFull);
+    });
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(flv.file), 16 << 20, &bytes), S_OK);
+    for (const int number : {1, kMaxWaiting, kMaxWaiting + 1}) {
+        amf0::Bytes message;
+        ASSERT_EQ(ReadCommandMessage(command(number), &message), S_OK);
+        const bool written =
+            std::search(bytes.begin(), bytes.end(), message.begin(), message.end()) != bytes.end();
+        EXPECT_EQ(written, number <= kMaxWaiting) << number;
+    }
+}
+
 TEST(EncodedWriterBackend, CommandsOfTheStreamsConnectionCannotReachAServer) {
     std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
     for (const char* kind : {"ReserveAsync", "PublishStream", "SetStream", "TestBandwidth"}) {

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "engines/engine_support/media_clip_test_support.h"
+#include "engines/mediagraph/media_file_decoder.h"
+#include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/render/video_frame_sink.h"
 #include "platform/clock/clock_test_support.h"
@@ -207,6 +209,64 @@ TEST_F(MediaFilePlayback, MovingThePositionSeeksAndTheEndCompletes) {
 
 // Damaged files play what can be decoded and never bring the graph down; one whose pictures
 // cannot be decoded at all shows nothing.
+// A picture as wide or as tall as the decoder takes, or of as many pixels, is shown; one a pixel
+// wider, taller or larger is not decoded, and the file plays to its end showing nothing.
+TEST_F(MediaFilePlayback, APictureIsShownUpToItsSideAndPixelLimitsAndNotOnePast) {
+    struct Case {
+        LONG width;
+        LONG height;
+        bool shown;
+    };
+    const Case cases[] = {
+        {kMaxDecodedSide, 16, true},
+        {16, kMaxDecodedSide, true},
+        {kMaxDecodedSide, static_cast<LONG>(kMaxDecodedPixels / kMaxDecodedSide), true},
+        {kMaxDecodedSide + 1, 16, false},
+        {16, kMaxDecodedSide + 1, false},
+        {4096, 4097, false},
+    };
+    ASSERT_EQ(std::int64_t{4096} * 4096, kMaxDecodedPixels);
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        recorder->Clear();
+        // Without chroma subsampling, so that an odd side is not rounded to an even one.
+        std::vector<std::string> arguments =
+            LavfiInput("color=c=red:s=" + size + ":r=10:d=0.2,format=yuvj444p");
+        arguments.insert(arguments.end(), {"-frames:v", "1", "-c:v", "mjpeg"});
+        const std::string path = (folder.path() / "large.mkv").string();
+        const ClipResult clip = MakeClip(arguments, path);
+        ASSERT_TRUE(clip.made) << clip.output;
+        if (!c.shown) {
+            const ProbedMedia media = ProbeMedia(path);
+            ASSERT_EQ(media.streams.size(), 1u) << media.output;
+            ASSERT_EQ(media.streams[0].width, c.width);
+            ASSERT_EQ(media.streams[0].height, c.height);
+        }
+        ComPtr<IJXMediaGraph> graph = PlayingGraph(Utf8ToUtf16(path));
+        if (c.shown) {
+            // A large picture may take longer to decode than the clip lasts: it shows late.
+            ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Red); }, kStepMs));
+        } else {
+            LONG code = 0;
+            LONG_PTR param1 = 0, param2 = 0;
+            ASSERT_TRUE(StepTheWaitsUntil(
+                [&] {
+                    return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK &&
+                           code == EC_COMPLETE;
+                },
+                kStepMs));
+            EXPECT_TRUE(recorder->Frames().empty()) << ::testing::PrintToString(recorder->Frames());
+            continue;
+        }
+        const std::vector<SunkFrame> frames = recorder->Frames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.front().width, c.width);
+        EXPECT_EQ(frames.front().height, c.height);
+        EXPECT_EQ(frames.front().centre, Colour::Red);
+    }
+}
+
 TEST_F(MediaFilePlayback, DamagedFilesPlayWhatTheyHold) {
     const std::u16string whole =
         MakeColourClip("whole.mp4", {"-c:v", "libx264", "-movflags", "+faststart"});

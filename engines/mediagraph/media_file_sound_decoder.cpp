@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "engines/audio/audio_engine.h"
 
@@ -77,10 +78,21 @@ bool MediaFileSoundDecoder::Convert(std::vector<float>* block) {
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout& to = channels == 1 ? mono : stereo;
+        const bool placesUnknown = from.order == AV_CHANNEL_ORDER_UNSPEC;
         const int made =
             swr_alloc_set_opts2(&m_convert, &to, AV_SAMPLE_FMT_FLT, kMixSampleRate, &from,
                                 static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
         av_channel_layout_uninit(&from);
+        // Channels whose places neither the file nor a usual layout of their count names cannot
+        // be mixed down by place: each side hears an even mix of them all, rather than the file
+        // playing silent.
+        const std::vector<double> evenMix(static_cast<std::size_t>(to.nb_channels) * channels,
+                                          1.0 / channels);
+        if (made >= 0 && placesUnknown && channels > 1 &&
+            swr_set_matrix(m_convert, evenMix.data(), channels) < 0) {
+            swr_free(&m_convert);
+            return false;
+        }
         if (made < 0 || swr_init(m_convert) < 0) {
             swr_free(&m_convert);
             return false;

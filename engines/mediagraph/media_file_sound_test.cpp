@@ -1,11 +1,14 @@
 // A media file's sound: decoded ahead on the graph's threads to the mix format (48 kHz stereo
 // float), read by frame as the file plays, seeking when the reader jumps, and played into the
 // audio renderer as the graph's clock (the manual clock here) moves.
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/media_probe_test_files.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_file_sound_decoder.h"
 #include "engines/mediagraph/media_graph_test_support.h"
@@ -204,6 +207,53 @@ TEST_F(MediaFileSound, BadFilesFailClearlyOrPlayWhatTheyHold) {
             for (float sample : sound) {
                 ASSERT_TRUE(std::isfinite(sample));
             }
+        }
+    }
+}
+
+// A 440 Hz tone in every channel, half a second of 16-bit samples at an eighth of full scale.
+std::string ToneWav(std::uint16_t channels, std::uint32_t rate) {
+    const std::uint32_t frames = rate / 2;
+    std::string wav = testing_files::WavBytes(channels, rate, 16, frames * channels * 2);
+    std::size_t at = wav.size() - std::size_t{frames} * channels * 2;
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        const auto sample = static_cast<std::int16_t>(
+            std::lround(4096 * std::sin(2 * M_PI * 440 * frame / static_cast<double>(rate))));
+        for (std::uint16_t channel = 0; channel < channels; ++channel, at += 2) {
+            std::memcpy(wav.data() + at, &sample, 2);
+        }
+    }
+    return wav;
+}
+
+// Sound of as many channels, or as high a rate, as the decoder takes is heard, whether or not
+// the file names the channels' places; one channel more, or one sample a second more, plays
+// silent.
+TEST_F(MediaFileSound, SoundIsHeardUpToItsChannelAndRateLimitsAndNotOnePast) {
+    struct Case {
+        std::uint16_t channels;
+        std::uint32_t rate;
+        bool heard;
+    };
+    const Case cases[] = {
+        {kMaxSoundChannels, 48000, true},
+        {25, 48000, true},
+        {9, 48000, true},
+        {kMaxSoundChannels + 1, 48000, false},
+        {2, kMaxSoundRate, true},
+        {2, kMaxSoundRate + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        std::unique_ptr<MediaFileSoundDecoder> decoder =
+            OpenDecoder(WriteFile("tone.wav", ToneWav(c.channels, c.rate)));
+        ASSERT_TRUE(decoder);
+        const std::vector<float> sound = ReadDecoded(*decoder, 0, kSecond * 4 / 10);
+        const Tones tones = TonesOf(sound, kSecond / 10, kSecond * 2 / 10);
+        if (c.heard) {
+            EXPECT_NEAR(tones.low, kClipToneAmplitude, 0.02);
+        } else {
+            EXPECT_EQ(sound, std::vector<float>(sound.size(), 0.0f));
         }
     }
 }

@@ -137,5 +137,34 @@ TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
     EXPECT_EQ(take(recording), next);
 }
 
+// A writer reads through as many encoder graphs, one reading the next, as the chain may hold
+// to reach the picture; one graph more is taken for a loop, and gives nothing.
+TEST_F(SplitterFeedTest, APictureIsFoundThroughAsManyGraphsAsTheChainMayHoldAndNoMore) {
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    constexpr int kMaxGraphs = 4;
+    ComPtr<IRenderObject> picture = Bitmap(u"shown", 4, 2);
+    for (const int graphs : {kMaxGraphs, kMaxGraphs + 1}) {
+        SCOPED_TRACE(graphs);
+        ComPtr<IUnknown> source(picture.Get());
+        for (int graph = 0; graph < graphs; ++graph) {
+            ComPtr<IJXMediaGraph> reader;
+            ASSERT_EQ(
+                CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                                 reinterpret_cast<void**>(reader.GetAddressOf())),
+                S_OK);
+            ASSERT_EQ(reader->AttachObject(u"Splitter:Source", 0, source.Get()), S_OK);
+            source = ComPtr<IUnknown>(reader.Get());
+        }
+        const bool reached = graphs <= kMaxGraphs;
+        EXPECT_EQ(FindSplitterPicture(source.Get()).Get() == picture.Get(), reached);
+        const SplitterFeed feed = FindSplitterFeed({{u"Splitter:Source", source}});
+        EXPECT_EQ(feed.picture.Get() == picture.Get(), reached);
+        if (!reached) {
+            EXPECT_FALSE(FindSplitterPicture(source.Get()));
+            EXPECT_FALSE(feed.picture);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace haldor::mediagraph

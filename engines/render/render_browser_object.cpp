@@ -13,9 +13,6 @@
 namespace haldor::render {
 namespace {
 
-// Largest page side the object asks for; the browser refuses larger ones.
-constexpr LONG kMaxBrowserSide = 16384;
-
 std::u16string NumberText(LONG value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -62,8 +59,8 @@ void RenderObject::CloseBrowser() {
 SIZE RenderObject::BrowserSize() {
     std::lock_guard guard(m_state->lock);
     const PictureHeader& header = m_data.description.header;
-    return SIZE{std::clamp<LONG>(header.width, 0, kMaxBrowserSide),
-                std::clamp<LONG>(header.AbsoluteHeight(), 0, kMaxBrowserSide)};
+    return SIZE{std::clamp<LONG>(header.width, 0, kMaxPictureSide),
+                std::clamp<LONG>(header.AbsoluteHeight(), 0, kMaxPictureSide)};
 }
 
 void RenderObject::FollowSizeChange(const WCHAR* path) {

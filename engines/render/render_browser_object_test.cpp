@@ -7,6 +7,7 @@
 #include "engines/browser/browser_creation.h"
 #include "engines/browser/recording_host_test_support.h"
 #include "engines/render/object_events.h"
+#include "engines/render/render_description.h"
 #include "engines/render/render_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
@@ -136,6 +137,33 @@ TEST_F(BrowserObjects, ThePageFollowsTheObjectsSize) {
     ASSERT_EQ(object->SetInt(u"bitmapinfoheader\\biHeight", 180), S_OK);
     EXPECT_EQ(page->ViewSize().cx, 320);
     EXPECT_EQ(page->ViewSize().cy, 180);
+}
+
+// The page is as wide or as tall as the object, up to the largest side the engine composes; a
+// side one pixel larger is refused, and the page keeps its size.
+TEST_F(BrowserObjects, ThePageSideFollowsTheObjectUpToItsLimitAndNotOnePast) {
+    ComPtr<IRenderObject> object = CreatePageObject();
+    ShowPage(BrowserOf(object.Get()).Get());
+    const struct {
+        const char16_t* side;
+        LONG value;
+        HRESULT result;
+        LONG pageWidth;
+        LONG pageHeight;
+    } cases[] = {
+        {u"bitmapinfoheader\\biWidth", kMaxPictureSide, S_OK, kMaxPictureSide, 36},
+        {u"bitmapinfoheader\\biWidth", kMaxPictureSide + 1, E_INVALIDARG, kMaxPictureSide, 36},
+        {u"bitmapinfoheader\\biWidth", 64, S_OK, 64, 36},
+        {u"bitmapinfoheader\\biHeight", -kMaxPictureSide, S_OK, 64, kMaxPictureSide},
+        {u"bitmapinfoheader\\biHeight", kMaxPictureSide + 1, E_INVALIDARG, 64, kMaxPictureSide},
+        {u"bitmapinfoheader\\biHeight", -(kMaxPictureSide + 1), E_INVALIDARG, 64, kMaxPictureSide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value));
+        EXPECT_EQ(object->SetInt(c.side, c.value), c.result);
+        EXPECT_EQ(page->ViewSize().cx, c.pageWidth);
+        EXPECT_EQ(page->ViewSize().cy, c.pageHeight);
+    }
 }
 
 TEST_F(BrowserObjects, PaintedFramesAreThePictureAndTheFirstMakesTheObjectReady) {

@@ -99,6 +99,32 @@ TEST_F(AutomationCallsTest, AFailedCallsReasonReachesTheClientsThread) {
     });
 }
 
+// A failure's description reaches the client up to 4096 units and is cut there, one unit
+// earlier where the cut would split a surrogate pair.
+TEST_F(AutomationCallsTest, AFailuresDescriptionIsCarriedUpToItsLimit) {
+    constexpr std::size_t kLimit = 4096;
+    const std::u16string pair = u"\U0001F3A5";
+    const struct {
+        std::u16string reason;
+        std::u16string carried;
+    } cases[] = {
+        {std::u16string(kLimit, u'd'), std::u16string(kLimit, u'd')},
+        {std::u16string(kLimit + 1, u'd'), std::u16string(kLimit, u'd')},
+        {std::u16string(kLimit - 2, u'd') + pair + u"d", std::u16string(kLimit - 2, u'd') + pair},
+        {std::u16string(kLimit - 1, u'd') + pair, std::u16string(kLimit - 1, u'd')},
+    };
+    for (const auto& c : cases) {
+        TestObject::EmptyNameReason() = c.reason;
+        RunClient(Connect(), [&c](AutomationClient& client) {
+            EXPECT_EQ(client.Invoke(Root(client), kObjectIid, kName, DISPATCH_PROPERTYPUT,
+                                    Args(AutomationText(u"")), nullptr),
+                      E_INVALIDARG);
+            EXPECT_EQ(haldor::com::TakeFailureDescription(), c.carried) << c.reason.size();
+        });
+    }
+    TestObject::EmptyNameReason() = u"a name cannot be empty";
+}
+
 class TestClassObject final : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {

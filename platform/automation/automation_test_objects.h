@@ -159,6 +159,11 @@ public:
         static std::atomic<bool> reports{true};
         return reports;
     }
+    // Why a put of an empty name fails.
+    static std::u16string& EmptyNameReason() {
+        static std::u16string reason = u"a name cannot be empty";
+        return reason;
+    }
     static std::atomic<int>& Live() {
         static std::atomic<int> live{0};
         return live;
@@ -236,7 +241,7 @@ public:
                 if (flags == DISPATCH_PROPERTYPUT) {
                     BSTR text = ArgumentText(Argument(parameters, 0));
                     if (text == nullptr || SysStringLen(text) == 0) {
-                        return haldor::com::FailBecause(E_INVALIDARG, u"a name cannot be empty");
+                        return haldor::com::FailBecause(E_INVALIDARG, EmptyNameReason());
                     }
                     name_ = std::u16string(text, SysStringLen(text));
                     return S_OK;

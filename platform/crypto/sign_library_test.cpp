@@ -101,5 +101,36 @@ TEST_F(SignLibraryProgramTest, LeavesTheLibraryAloneWhenItCannotSign) {
     }
 }
 
+// A key, certificate or chain file is read up to a mebibyte (text before a PEM block is skipped)
+// and refused one byte past it, leaving the library alone.
+TEST_F(SignLibraryProgramTest, AChainFileIsReadUpToItsLimitAndRefusedOneBytePast) {
+    constexpr std::size_t kMaxPemBytes = 1024 * 1024;
+    const std::string chain = m_intermediate.certificatePem;
+    const auto chainOfSize = [&chain](std::size_t size) {
+        std::string text;
+        while (text.size() + 64 + chain.size() <= size) {
+            text += std::string(63, 'x') + '\n';
+        }
+        text += std::string(size - chain.size() - text.size() - 1, 'y') + '\n';
+        return text + chain;
+    };
+    Write(Path("chain.pem"), chainOfSize(kMaxPemBytes + 1));
+    ASSERT_EQ(std::filesystem::file_size(Path("chain.pem")), kMaxPemBytes + 1);
+    const ::haldor::testing::ProgramResult refused =
+        Run({Path("library.so"), Path("key.pem"), Path("signer.pem"), Path("chain.pem")});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_EQ(refused.output, "sign_library: cannot read the key, certificate or chain file\n");
+    EXPECT_EQ(Read(Path("library.so")), kLibrary);
+
+    Write(Path("chain.pem"), chainOfSize(kMaxPemBytes));
+    ASSERT_EQ(std::filesystem::file_size(Path("chain.pem")), kMaxPemBytes);
+    const ::haldor::testing::ProgramResult signedWithChain =
+        Run({Path("library.so"), Path("key.pem"), Path("signer.pem"), Path("chain.pem")});
+    ASSERT_EQ(signedWithChain.exitCode, 0) << signedWithChain.output;
+    LibrarySigner signer;
+    ASSERT_EQ(CheckLibrary(&signer), S_OK);
+    EXPECT_EQ(signer.issuer, u"Intermediate");
+}
+
 }  // namespace
 }  // namespace haldor::crypto

@@ -129,6 +129,35 @@ TEST_F(DataFileModulesTest, ResourceNotesAreTheModulesResourcesAndCursors) {
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
 }
 
+// Resource notes are read from a file up to 4 MiB of them; a segment of notes that would pass
+// that is not read, and the file loads without its resources.
+TEST_F(DataFileModulesTest, ResourceNotesAreReadUpToTheirLimitAndNotOneNotePast) {
+    constexpr std::size_t kMaxResourceBytes = 4 * 1024 * 1024;
+    constexpr std::size_t kNoteFrame = 12 + 8;  // the note's sizes and type, its padded owner
+    for (const std::size_t noteBytes : {kMaxResourceBytes, kMaxResourceBytes + 4}) {
+        SCOPED_TRACE(noteBytes);
+        const std::vector<BYTE> data(noteBytes - kNoteFrame - 4, 0x5A);
+        const std::vector<BYTE> note = haldor::module::testing::ResourceNote(10, 7, data);
+        ASSERT_EQ(note.size(), noteBytes);
+        const std::vector<BYTE> file = haldor::module::testing::ElfWithNotes(note);
+        const std::u16string path = PathOf("large.dll");
+        ASSERT_EQ(
+            haldor::files::WriteFileInPlace(
+                path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())),
+            S_OK);
+        const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, kDataFile);
+        ASSERT_NE(module, nullptr);
+        const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(7), MAKEINTRESOURCEW(10));
+        if (noteBytes <= kMaxResourceBytes) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(SizeofResource(module, found), data.size());
+        } else {
+            EXPECT_EQ(found, nullptr);
+        }
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
 TEST_F(DataFileModulesTest, WithoutFlagsItLoadsAsALibrary) {
     const HMODULE ole32 = LoadLibraryExW(u"ole32.dll", nullptr, 0);
     ASSERT_NE(ole32, nullptr);

@@ -87,6 +87,24 @@ TEST_F(LibraryFilesTest, LoadsAFileRunsItsExportAndFreesIt) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// The copy the code lies in is named after the library file up to 200 characters of its name.
+TEST_F(LibraryFilesTest, TheCopysNameKeepsTheFileNameUpToItsLimit) {
+    constexpr std::size_t kMaxShown = 200;
+    for (const std::size_t length : {kMaxShown, kMaxShown + 1}) {
+        const std::string name = std::string(length - 3, 'n') + ".so";
+        const std::u16string path = m_libraries.Place(kLibrary42, name);
+        HMODULE module = LoadLibraryW(path.c_str());
+        ASSERT_NE(module, nullptr) << length;
+        Dl_info info{};
+        ASSERT_NE(
+            dladdr(reinterpret_cast<void*>(GetProcAddress(module, "TestLibraryAnswer")), &info), 0);
+        const std::string copy = std::filesystem::read_symlink(info.dli_fname).string();
+        EXPECT_EQ(copy.rfind("/memfd:" + name.substr(0, kMaxShown) + " (deleted)", 0), 0u)
+            << length << ": " << copy;
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
 TEST_F(LibraryFilesTest, ADllNameIsLookedForWithTheSoSuffix) {
     m_libraries.Place(kLibrary42, "plugin.so");
     for (const std::u16string& name :

@@ -293,6 +293,40 @@ TEST(FormatTest, RuntimeFormatRefusesWhatDoesNotMatch) {
     }
 }
 
+// A width or precision is taken up to a million, written or given through '*' either way, and
+// refused one past it: a written one stops the formatting, a '*' one drops its conversion.
+TEST(FormatTest, FieldSizesAreTakenUpToTheirLimitAndRefusedOnePast) {
+    constexpr int kLimit = 1'000'000;
+    auto run = [](const std::u16string& format, auto... args) {
+        CString text;
+        text.Format(RuntimeFormat(format.c_str()), args...);
+        return text.str();
+    };
+    const std::u16string wide = u"[" + std::u16string(kLimit - 1, u' ') + u"7]";
+    const std::u16string left = u"[7" + std::u16string(kLimit - 1, u' ') + u"]";
+    const std::u16string zeros = u"[" + std::u16string(kLimit - 1, u'0') + u"7]";
+    const struct {
+        const char* what;
+        std::u16string actual;
+        std::u16string expected;
+    } cases[] = {
+        {"written width at", run(u"[%1000000d]", 7), wide},
+        {"written width past", run(u"[%1000001d]", 7), u"["},
+        {"written precision at", run(u"[%.1000000d]", 7), zeros},
+        {"written precision past", run(u"[%.1000001d]", 7), u"["},
+        {"'*' width at", run(u"[%*d]", kLimit, 7), wide},
+        {"'*' width past", run(u"[%*d]", kLimit + 1, 7), u"[]"},
+        {"'*' left width at", run(u"[%*d]", -kLimit, 7), left},
+        {"'*' left width past", run(u"[%*d]", -kLimit - 1, 7), u"[]"},
+        {"'*' precision at", run(u"[%.*d]", kLimit, 7), zeros},
+        {"'*' precision past", run(u"[%.*d]", kLimit + 1, 7), u"[]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.actual.size(), c.expected.size()) << c.what;
+        EXPECT_TRUE(c.actual == c.expected) << c.what;
+    }
+}
+
 TEST(FormatTest, RefusedFormatIsReportedOncePerFormatText) {
     // A format text of its own each time the test runs: the process remembers what it reported.
     static int run = 0;

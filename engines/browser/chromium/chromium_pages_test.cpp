@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engines/browser/chromium/chromium_engine_test_support.h"
+#include "platform/files/standard_error_testing.h"
 
 namespace haldor::chromium::testing {
 namespace {
@@ -197,6 +198,39 @@ TEST_F(ChromiumPagesTest, AScriptTheHostRunsShowsInTheNextFrame) {
     OwnedBstr script(u"x");
     OwnedBstr frame(u"no such frame");
     EXPECT_EQ(browser->ExecuteScriptInFrame(script.Get(), frame.Get()), E_INVALIDARG);
+}
+
+// A console line reaches the host up to 500 characters long, cut there when longer; a page's
+// lines the host leaves to the log are logged up to 200, and no more, however many it writes.
+TEST_F(ChromiumPagesTest, ConsoleLinesAreCutAtTheirLengthAndLoggedUpToTheirCount) {
+    constexpr int kMaxLength = 500;
+    constexpr int kMaxLogged = 200;
+    ComPtr<RecordingHost> host(new RecordingHost());
+    ComPtr<ICefBrowser> browser = Open(host.Get(), OffscreenPage(64, 36, false));
+    ASSERT_TRUE(browser);
+    Load(browser.Get(), u"http://page.test/console", u"<body></body>");
+    ASSERT_TRUE(Heard(*host, "LoadEnd http://page.test/console"));
+    std::string logged;
+    {
+        standard_error_testing::StandardErrorCapture capture;
+        Run(browser.Get(),
+            u"console.log('a'.repeat(500)); console.log('b'.repeat(501));"
+            u"for (let i = 3; i <= 201; ++i) console.log('line ' + i);"
+            u"document.title = 'written';");
+        ASSERT_TRUE(Heard(*host, "Title written"));
+        logged = capture.Captured();
+    }
+    EXPECT_TRUE(Heard(*host, "Console " + std::string(kMaxLength, 'a') + " "));
+    EXPECT_TRUE(Heard(*host, "Console " + std::string(kMaxLength, 'b') + " "));
+    EXPECT_TRUE(Heard(*host, "Console line 201 "));
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("page console: "); at != std::string::npos;
+         at = logged.find("page console: ", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(kMaxLogged)) << logged;
+    EXPECT_NE(logged.find("page console: line 200 ("), std::string::npos);
+    EXPECT_EQ(logged.find("page console: line 201 ("), std::string::npos);
 }
 
 }  // namespace
