@@ -138,12 +138,12 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             return;
         case cmd::kAddCamera:
             if (panel != nullptr) {
-                ShowAddCameraMenu(*panel, InteractiveAddRequest(kUserAdd), nullptr, 0);
+                panel->ShowAddCameraMenu(InteractiveAddRequest(kUserAdd), nullptr, 0);
             }
             return;
         case cmd::kAddMediaFile:
             if (panel != nullptr) {
-                AddMediaFile(*panel, InteractiveAddRequest(kUserAdd), nullptr);
+                panel->AddMediaFile(InteractiveAddRequest(kUserAdd), nullptr);
             }
             return;
         case cmd::kAddBitmap:
@@ -162,12 +162,12 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
         }
         case cmd::kAddUrl:
             if (panel != nullptr) {
-                AddLiveStream(*panel, InteractiveAddRequest(kUserAdd), nullptr);
+                panel->AddLiveStream(InteractiveAddRequest(kUserAdd), nullptr);
             }
             return;
         case cmd::kAddGameSource:
             if (panel != nullptr) {
-                ShowAddGameMenu(*panel, InteractiveAddRequest(kUserAdd), nullptr, 0, 0);
+                panel->ShowAddGameMenu(InteractiveAddRequest(kUserAdd), nullptr, 0, 0);
             }
             return;
         case cmd::kAddSkype:

@@ -3,6 +3,7 @@
 // menu's range starts where they end, empty.
 #include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
+#include "dialogs/menu_label.h"
 #include "platform/ui/menus.h"
 
 namespace {
@@ -17,13 +18,6 @@ constexpr UINT kTransitionFixedEntries = 3;
 constexpr UINT kDeviceOutputCommand = main_menu_command::kDeviceOutput;
 constexpr UINT kHighlightSourcesCommand = main_menu_command::kHighlightSources;
 constexpr UINT kInteractSkypeCommand = main_menu_command::kInteractSkype;
-
-// A menu shows "&" as the mnemonic mark; "&&" is one ampersand.
-CString MenuLabel(const CString& name) {
-    CString label(name);
-    label.Replace(u"&", u"&&");
-    return label;
-}
 
 void InsertCommand(HMENU menu, UINT position, UINT command, const CString& text) {
     InsertMenuW(menu, position, MF_BYPOSITION | MF_STRING, command, text.GetString());

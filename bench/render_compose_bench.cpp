@@ -1,15 +1,19 @@
 // The render engine composing a 1920 x 1080 scene, cleared each frame, with twenty pictures
 // placed 480 x 270 at different positions, with per-pixel alpha or opaque (as camera frames and
 // photographs are): at their own size, and scaled as items draw them (nearest sampling, the
-// items' filter), reduced from 640 x 360 and enlarged twice from 240 x 135. The figure to watch
-// is frames per second (items_per_second); 60 is the floor on one core. Beside it, what a
-// recording's grab of the translucent program costs each frame.
+// items' filter), reduced from 640 x 360 and enlarged twice from 240 x 135. Something the scene
+// draws from changes every frame, so the scene is composed every frame; the still pictures are
+// sampled once and their texels put again. Beside them: pictures that move every frame, so that
+// each is sampled every frame, and a scene in which nothing changes, whose last composition is
+// taken as it is. The figure to watch is frames per second (items_per_second); 60 is the floor
+// on one core. Beside it, what a recording's grab of the translucent program costs each frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/render/picture_copy.h"
@@ -93,6 +97,7 @@ struct PicturesProgram {
                         "\" />\r\n\t</object>\r\n";
         }
         LONGLONG frames = 0;
+        layout = children;
         scene = Create(SceneXml("scene-bench", children));
         if (!scene || FAILED(scene->GetInt64(u"stats\\frames", &frames))) {
             error = "scene refused";
@@ -111,19 +116,58 @@ struct PicturesProgram {
         return object;
     }
 
+    // The children of the scene as made, and those of every other frame when the pictures
+    // move: each one pixel to the right.
+    std::u16string MovedLayout(bool moved) const {
+        std::string children = layout;
+        if (moved) {
+            constexpr std::string_view kX = " x=\"";
+            for (std::size_t at = children.find(kX); at != std::string::npos;
+                 at = children.find(kX, at + 1)) {
+                const std::size_t first = at + kX.size();
+                const std::size_t end = children.find('"', first);
+                const double x = std::stod(children.substr(first, end - first));
+                children.replace(first, end - first, Fraction(x + 1.0 / kSceneWidth));
+            }
+        }
+        return Wide("<objects>" + children + "</objects>");
+    }
+
+    std::string layout;
     ComPtr<IRenderEngine> engine;
     std::vector<ComPtr<IRenderObject>> pictures;
     ComPtr<IRenderObject> scene;
     const char* error = nullptr;
 };
 
-void ComposeScene(benchmark::State& state, Alpha alpha, PictureSize size = {}) {
+// What changes between two frames.
+enum class Change {
+    kSomethingElse,  // registers of a child the scene does not have: composed, pictures still
+    kPlaces,         // every picture moves by a pixel
+    kNothing,
+};
+
+void ComposeScene(benchmark::State& state, Alpha alpha, PictureSize size = {},
+                  Change change = Change::kSomethingElse) {
     PicturesProgram program(alpha, size);
     if (program.error != nullptr) {
         state.SkipWithError(program.error);
         return;
     }
+    const std::u16string layouts[] = {program.MovedLayout(false), program.MovedLayout(true)};
+    bool odd = false;
     for (auto _ : state) {
+        odd = !odd;
+        const HRESULT changed = change == Change::kSomethingElse
+                                    ? program.scene->SetText(u"objectpsregs:elsewhere",
+                                                             odd ? u"0,1,0,0,0" : u"0,0,0,0,0")
+                                : change == Change::kPlaces
+                                    ? program.scene->SetText(u"objects", layouts[odd].c_str())
+                                    : S_OK;
+        if (FAILED(changed)) {
+            state.SkipWithError("the scene refused the change");
+            return;
+        }
         // Due at once: no pacing wait, only composition.
         if (FAILED(program.engine->RenderFrame(0))) {
             state.SkipWithError("frame failed");
@@ -152,6 +196,16 @@ void BM_ComposeSceneOfEnlargedPictures(benchmark::State& state) {
     ComposeScene(state, Alpha::kOpaque, {240, 135});
 }
 BENCHMARK(BM_ComposeSceneOfEnlargedPictures)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeSceneOfMovingReducedPictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kOpaque, {640, 360}, Change::kPlaces);
+}
+BENCHMARK(BM_ComposeSceneOfMovingReducedPictures)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeUnchangedSceneOfReducedPictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kOpaque, {640, 360}, Change::kNothing);
+}
+BENCHMARK(BM_ComposeUnchangedSceneOfReducedPictures)->Unit(benchmark::kMillisecond);
 
 // What a recording's grab of the program costs once a frame, after the frame: the layer over the
 // program and the output's composition at the program's size (each showing the picture below

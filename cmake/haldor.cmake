@@ -141,6 +141,17 @@ function(haldor_control_dialog_icons out_var)
   set(${out_var} ${icons} PARENT_SCOPE)
 endfunction()
 
+# haldor_scene_panel_icons(OUT_VAR)
+# The resource triples of the scene panel's row images (dialogs/resources), icons 206 to 210 in
+# the order the source list refers to them, for the program and the tests that make the panel.
+function(haldor_scene_panel_icons out_var)
+  set(icons "")
+  foreach(id 206 207 208 209 210)
+    list(APPEND icons 3 ${id} ${PROJECT_SOURCE_DIR}/dialogs/resources/row_icon_${id}.png)
+  endforeach()
+  set(${out_var} ${icons} PARENT_SCOPE)
+endfunction()
+
 # haldor_watermark_pictures(OUT_VAR)
 # The resource triples of the program's five watermark pictures (outputs/resources), as the
 # watermark filter loads them, for the one haldor_embed_resources call of the program and of each

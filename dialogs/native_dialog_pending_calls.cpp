@@ -2,11 +2,6 @@
 
 #include "dialogs/props_dlg.h"
 
-void ShowAddCameraMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT) {}
-void AddMediaFile(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
-void AddLiveStream(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
-void ShowAddGameMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT, INT) {}
-
 HRESULT RemoveSelectedSources(CPropsDlg&) {
     return S_FALSE;
 }

@@ -1,5 +1,5 @@
 // What the main dialog's menu and shortcuts ask of the native scene panel, in the form it has
-// until the panel's source list and add menus take it over. Each caller keeps its one call; only
+// until the panel's source list takes it over. Each caller keeps its one call; only
 // this file changes as they come.
 #pragma once
 
@@ -7,25 +7,10 @@
 #include "platform/gdi/gdi_objects.h"
 
 class CPropsDlg;
-struct ItemAddRequest;
 
-// ---- The scene panel's add, remove, settings and order actions; `request` says how a new
-// item enters the scene and is announced. The panel has no source list actions or add menus
-// yet, so each adds, removes, opens or moves nothing. ----
+// ---- The scene panel's remove, settings and order actions. The panel has no source list
+// actions yet, so each removes, opens or moves nothing. ----
 
-// Will pop up the capture devices at `point` (none: the main dialog's client origin) with the
-// extra menu `flags`, and add the chosen one to the panel's scene.
-void ShowAddCameraMenu(CPropsDlg& panel, const ItemAddRequest& request, const POINT* point,
-                       UINT flags);
-// Will add the media file `path`, or ask for one when there is none.
-void AddMediaFile(CPropsDlg& panel, const ItemAddRequest& request, const WCHAR* path);
-// Will add the stream address `url` ("rtmp://" or "dsrtmp://"), or ask for one when there is
-// none.
-void AddLiveStream(CPropsDlg& panel, const ItemAddRequest& request, const WCHAR* url);
-// Will pop up the running games as ShowAddCameraMenu pops up the devices, and add the chosen
-// one, following the active game with `trackActive`.
-void ShowAddGameMenu(CPropsDlg& panel, const ItemAddRequest& request, const POINT* point,
-                     UINT flags, INT trackActive);
 // Will remove the selected rows of the source list from the scene. S_FALSE: nothing selected.
 HRESULT RemoveSelectedSources(CPropsDlg& panel);
 // Will open the settings of the one selected row's item. S_FALSE: not exactly one selected.

@@ -6,6 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
+#include "htmlui/control_html_dlg.h"
 #include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
 
@@ -223,6 +224,11 @@ void CPropsDlg::UpdateSceneButtonStates() {
 void CPropsDlg::SetCurrentScene(const SceneRef& ref, BOOL scroll) {
     if (m_view == nullptr) {
         return;
+    }
+    if (m_view->m_htmlPanel && m_view->m_htmlPanel->m_hWnd != nullptr) {
+        CString script;
+        script.Format(u"SceneChange(\"%d\");", ref.number);
+        m_view->m_htmlPanel->ExecuteScript(script.GetString());
     }
     if (ref.number >= 0 && scroll) {
         const INT rowStart = ref.number / kSceneButtonColumns * kSceneButtonColumns;

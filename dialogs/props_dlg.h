@@ -15,6 +15,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/edit_ctrl.h"
+#include "platform/mfc/image_list_ctrl.h"
 #include "platform/mfc/list_ctrl.h"
 #include "platform/mfc/scroll_bar.h"
 #include "platform/mfc/static_ctrl.h"
@@ -25,6 +26,7 @@
 class CHaldorView;
 class CVideoItem;
 class CVideoPlaceConfig;
+struct ItemAddRequest;
 
 // Where a control of the panel sits, in the panel's client pixels, and which of its edges follow
 // the panel's growth beyond the size its layout was made for.
@@ -152,6 +154,35 @@ public:
     // ignored meanwhile.
     INT m_listRebuilding = 0;
 
+    // ---- add-source menus: sources the user adds to the view's current scene through the panel
+    // (dialogs/props_dlg_add_menus.cpp), and the source list's row images and membership test
+    // (dialogs/props_dlg_row_icons.cpp) ----
+
+    // The Add button's menu of capture devices, media file, screen region, windows and games
+    // (and, while an automation client drives the program, the page's own dialogs), opened
+    // above the button; the chosen entry is added to the view's scene.
+    void ShowAddMenu(const ItemAddRequest& request);
+    // Adds the media file `path`, or the one an open-file dialog asks for when there is none.
+    void AddMediaFile(const ItemAddRequest& request, const WCHAR* path);
+    // The running games at `point` (none: the main dialog's client origin), tracked with the
+    // extra menu `flags`; the chosen one is added, following the active game with `trackActive`.
+    void ShowAddGameMenu(const ItemAddRequest& request, const POINT* point, UINT flags,
+                         INT trackActive);
+    // The video capture devices as the game menu shows the games; the chosen one is added and
+    // the source graphs are brought up to date.
+    void ShowAddCameraMenu(const ItemAddRequest& request, const POINT* point, UINT flags);
+    // Adds the stream address `url`, or the one the address prompt asks for when there is none;
+    // "rtmp://server+stream" becomes the stream player, "dsrtmp://" loses its "ds". The
+    // settings are saved afterwards.
+    void AddLiveStream(const ItemAddRequest& request, const WCHAR* url);
+    // Rebuilds the row images at `width` x `height` for the source list and fits the Lock and
+    // Visible columns to them.
+    void SetRowIconSize(int width, int height);
+    // Whether `item` is one of the view's current scene, directly or inside one of its groups.
+    BOOL IsItemInViewScene(const CVideoItem* item) const;
+
+    CImageList m_rowIcons;  // the source list's row images, made by SetRowIconSize
+
     // ---- window: the panel's controls as the template makes them (dialogs/props_dlg_window.cpp)
     // ----
 
@@ -222,6 +253,12 @@ public:
 
 private:
     void RegisterToolTipControls();
+    // WM_CTLCOLOR*: the separator's dark brush, the light brush of the list bar and the buttons
+    // beside the list, the main dialog's skin colours for the rest.
+    HBRUSH ControlColour(UINT message, WPARAM wParam, LPARAM lParam);
+    // Hands pointer moves and leaves to the tooltip, asking for a leave after the first move.
+    void RelayMouseToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL m_mouseTracked = 0;
     void SkinControls();
     void RecordTemplateLayout();
     void RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene);

@@ -93,12 +93,6 @@ void RecognizeByIds(const CString& item, DWORD flags, CaptureCardPlan& plan) {
     }
 }
 
-bool CanCreateFilter(REFCLSID filterClass) {
-    ComPtr<IBaseFilter> filter;
-    return SUCCEEDED(CoCreateInstance(filterClass, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
-                                      reinterpret_cast<void**>(filter.GetAddressOf())));
-}
-
 }  // namespace
 
 CaptureCardPlan RecognizeCaptureCard(const CVideoSourcePlace& settings, DWORD flags) {

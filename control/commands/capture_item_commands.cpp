@@ -8,7 +8,7 @@
 #include "control/commands/add_menu_argument.h"
 #include "control/commands/item_add_request.h"
 #include "devices/media_enum.h"
-#include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/props_dlg.h"
 #include "dialogs/screen_sel_dlg.h"
 #include "platform/com/error_info.h"
 #include "platform/text/number_parse.h"
@@ -151,8 +151,8 @@ HRESULT RunAddCameraCommand(CommandCall& call) {
         return NobodyToAsk(u"device menu");
     }
     if (CPropsDlg* panel = call.ChosenPanel()) {
-        ShowAddCameraMenu(*panel, request, argument.point ? &*argument.point : nullptr,
-                          argument.flags);
+        panel->ShowAddCameraMenu(request, argument.point ? &*argument.point : nullptr,
+                                 argument.flags);
     }
     return S_OK;
 }
@@ -172,8 +172,8 @@ HRESULT RunAddGameSourceCommand(CommandCall& call) {
             return capture_item_commands::NobodyToAsk(u"games menu");
         }
         if (CPropsDlg* panel = call.ChosenPanel()) {
-            ShowAddGameMenu(*panel, request, argument.point ? &*argument.point : nullptr,
-                            argument.flags, trackActive);
+            panel->ShowAddGameMenu(request, argument.point ? &*argument.point : nullptr,
+                                   argument.flags, trackActive);
         }
         return S_OK;
     }

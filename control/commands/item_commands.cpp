@@ -7,6 +7,7 @@
 #include "control/commands/command_families.h"
 #include "control/commands/item_add_request.h"
 #include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/base/hresult_text.h"
 #include "platform/com/error_info.h"
@@ -64,7 +65,7 @@ HRESULT AddFile(CommandCall& call) {
     }
     call.ApplyDefaultTargetScene();
     if (CPropsDlg* panel = call.ChosenPanel()) {
-        AddMediaFile(*panel, ItemAddRequestOf(call.placement), nullptr);
+        panel->AddMediaFile(ItemAddRequestOf(call.placement), nullptr);
     }
     return S_OK;
 }
@@ -78,7 +79,7 @@ HRESULT AddUrl(CommandCall& call) {
     }
     call.ApplyDefaultTargetScene();
     if (CPropsDlg* panel = call.ChosenPanel()) {
-        AddLiveStream(*panel, ItemAddRequestOf(call.placement), nullptr);
+        panel->AddLiveStream(ItemAddRequestOf(call.placement), nullptr);
     }
     return S_OK;
 }

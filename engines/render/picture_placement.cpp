@@ -98,11 +98,23 @@ DrawRows& ThreadDrawRows() {
     return rows;
 }
 
+void PutRow(Picture& target, const std::uint32_t* texels, int x0, int y, int count, bool replaces) {
+    if (replaces) {
+        std::copy_n(texels, count, target.Row(y) + x0);
+    } else {
+        BlendRowOver(target.Row(y) + x0, texels, count);
+    }
+}
+
 class RowDrawer {
 public:
-    RowDrawer(Picture& target, const Picture& source, const Placement& placement,
-              SourceWindow window, bool oneToOne)
+    // `target` null: the finished rows go into a kept picture of the covered pixels (Sample)
+    // instead of onto a target of `targetWidth` x `targetHeight`.
+    RowDrawer(Picture* target, int targetWidth, int targetHeight, const Picture& source,
+              const Placement& placement, SourceWindow window, bool oneToOne)
         : m_target(target),
+          m_targetWidth(targetWidth),
+          m_targetHeight(targetHeight),
           m_source(source),
           m_placement(placement),
           m_window(window),
@@ -113,9 +125,21 @@ public:
           m_u(m_rows.u),
           m_v(m_rows.v) {}
 
+    // The finished rows of the covered pixels into `out`, to be drawn later by DrawSampled.
+    void Sample(SampledPicture& out) {
+        const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_targetWidth);
+        const auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_targetHeight);
+        out.left = x0;
+        out.top = y0;
+        out.texels.Resize(std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        m_sampled = &out;
+        Draw();
+        m_sampled = nullptr;
+    }
+
     void Draw() {
-        const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_target.width);
-        const auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_target.height);
+        const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_targetWidth);
+        const auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_targetHeight);
         if (x0 >= x1 || y0 >= y1) {
             return;
         }
@@ -159,7 +183,7 @@ public:
 
     // Onto a quad: each covered pixel samples where the warp traces it back to.
     void DrawWarped(const QuadWarp& warp) {
-        const PixelRect bounds = warp.Bounds(m_target.width, m_target.height);
+        const PixelRect bounds = warp.Bounds(m_targetWidth, m_targetHeight);
         if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {
             return;
         }
@@ -316,8 +340,8 @@ private:
             m_gatheredRow = -1;
             if (m_placement.shader != PixelShader::kPassThrough) {
                 RunPixelShader(m_placement.shader,
-                               {m_row.data(), m_u.data(), m_v.data(), count, x0, y, m_target.width,
-                                m_target.height},
+                               {m_row.data(), m_u.data(), m_v.data(), count, x0, y, m_targetWidth,
+                                m_targetHeight},
                                *m_placement.shaderInputs);
             }
             if (m_placement.color != 0xFFFFFFFF) {
@@ -325,14 +349,17 @@ private:
             }
             texels = m_row.data();
         }
-        if (m_placement.replaces) {
-            std::copy_n(texels, count, m_target.Row(y) + x0);
+        if (m_sampled != nullptr) {
+            std::copy_n(texels, count, m_sampled->texels.Row(y - m_sampled->top));
         } else {
-            BlendRowOver(m_target.Row(y) + x0, texels, count);
+            PutRow(*m_target, texels, x0, y, count, m_placement.replaces);
         }
     }
 
-    Picture& m_target;
+    Picture* m_target;
+    int m_targetWidth;
+    int m_targetHeight;
+    SampledPicture* m_sampled = nullptr;
     const Picture& m_source;
     const Placement& m_placement;
     SourceWindow m_window;
@@ -356,6 +383,26 @@ bool Near(double a, double b) {
     return std::fabs(a - b) < kWholePixelSlack;
 }
 
+// Whether anything of `source` can be drawn as placed: a picture and an opacity, a source window
+// and the shader's inputs.
+bool CanDraw(const Picture& source, const Placement& placement, const SourceWindow& window) {
+    return !source.Empty() && (placement.color >> 24) != 0 && window.width > 0 &&
+           window.height > 0 &&
+           (placement.shader == PixelShader::kPassThrough || placement.shaderInputs != nullptr);
+}
+
+bool HasArea(const Placement& placement) {
+    return placement.right - placement.left > 0 && placement.bottom - placement.top > 0;
+}
+
+// Pictures placed at their own size on whole pixels skip sampling altogether.
+bool IsOneToOne(const Placement& placement, const SourceWindow& window) {
+    return placement.quarterTurns == 0 && placement.shader == PixelShader::kPassThrough &&
+           Near(placement.right - placement.left, window.width) &&
+           Near(placement.bottom - placement.top, window.height) && IsWhole(placement.left) &&
+           IsWhole(placement.top) && IsWhole(window.left) && IsWhole(window.top);
+}
+
 }  // namespace
 
 bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& placement) {
@@ -374,33 +421,50 @@ bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& 
 }
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement) {
-    if (target.Empty() || source.Empty() || (placement.color >> 24) == 0) {
-        return;
-    }
     const SourceWindow window = WindowOf(source, placement.crop);
-    if (!(window.width > 0) || !(window.height > 0)) {
-        return;
-    }
-    if (placement.shader != PixelShader::kPassThrough && placement.shaderInputs == nullptr) {
+    if (target.Empty() || !CanDraw(source, placement, window)) {
         return;
     }
     if (placement.quad) {
         if (const auto warp = QuadWarp::Onto(*placement.quad)) {
-            RowDrawer(target, source, placement, window, false).DrawWarped(*warp);
+            RowDrawer(&target, target.width, target.height, source, placement, window, false)
+                .DrawWarped(*warp);
         }
         return;
     }
-    const double width = placement.right - placement.left;
-    const double height = placement.bottom - placement.top;
-    if (!(width > 0) || !(height > 0)) {
+    if (HasArea(placement)) {
+        RowDrawer(&target, target.width, target.height, source, placement, window,
+                  IsOneToOne(placement, window))
+            .Draw();
+    }
+}
+
+bool CanSample(const Placement& placement) {
+    return !placement.quad && placement.shader == PixelShader::kPassThrough;
+}
+
+void SamplePicture(int targetWidth, int targetHeight, const Picture& source,
+                   const Placement& placement, SampledPicture& out) {
+    out.texels.Resize(0, 0);
+    const SourceWindow window = WindowOf(source, placement.crop);
+    if (targetWidth <= 0 || targetHeight <= 0 || !CanSample(placement) ||
+        !CanDraw(source, placement, window) || !HasArea(placement)) {
         return;
     }
-    // Pictures placed at their own size on whole pixels skip sampling altogether.
-    const bool oneToOne =
-        placement.quarterTurns == 0 && placement.shader == PixelShader::kPassThrough &&
-        Near(width, window.width) && Near(height, window.height) && IsWhole(placement.left) &&
-        IsWhole(placement.top) && IsWhole(window.left) && IsWhole(window.top);
-    RowDrawer(target, source, placement, window, oneToOne).Draw();
+    RowDrawer(nullptr, targetWidth, targetHeight, source, placement, window,
+              IsOneToOne(placement, window))
+        .Sample(out);
+}
+
+void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces) {
+    const Picture& texels = sampled.texels;
+    if (texels.Empty() || sampled.left < 0 || sampled.top < 0 ||
+        sampled.left + texels.width > target.width || sampled.top + texels.height > target.height) {
+        return;
+    }
+    for (int y = 0; y < texels.height; ++y) {
+        PutRow(target, texels.Row(y), sampled.left, sampled.top + y, texels.width, replaces);
+    }
 }
 
 }  // namespace haldor::render

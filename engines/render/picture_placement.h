@@ -33,6 +33,25 @@ struct Placement {
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement);
 
+// What a rectangle draw puts on a target, kept to be put there again: the finished (sampled,
+// tinted) texels of the pixels it covers, whose top left is (`left`, `top`) on the target.
+struct SampledPicture {
+    int left = 0;
+    int top = 0;
+    Picture texels;
+};
+
+// Whether a draw can be kept as a SampledPicture: a rectangle with no pixel shader (a shader
+// may read the target's place and inputs that change from frame to frame).
+bool CanSample(const Placement& placement);
+// What DrawPicture onto a target of this size would draw, into `out` (empty when nothing or
+// when the placement cannot be kept). Putting it with DrawSampled draws the same pixels.
+void SamplePicture(int targetWidth, int targetHeight, const Picture& source,
+                   const Placement& placement, SampledPicture& out);
+// Puts a kept draw onto `target`, which must be of the size it was sampled for; "over" unless
+// it `replaces` the pixels.
+void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces);
+
 // Whether DrawPicture onto a clear (all zero) `target` leaves exactly `source` there: the whole
 // picture, unchanged, at its own size over the whole target. A copy then does the same.
 bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& placement);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
@@ -223,6 +225,36 @@ TEST_F(CompositionTest, APictureAtItsOwnSizeKeepsEveryTexelThoughItsFractionsAre
     EXPECT_EQ(PixelAt(out, 160, 180), 0u);
 }
 
+// A still picture drawn scaled at one place is sampled once and then put again; new pixels
+// loaded into it show in the very next frame, and moving it shows it at the new place.
+TEST_F(CompositionTest, AScaledStillPictureShowsNewPixelsAndPlacesInTheNextFrame) {
+    auto picture = CreateBitmap(u"pic", 2, 2, Solid(2, 2, kRed));
+    const auto sceneAt = [](const std::u16string& x) {
+        return Scene(u"s", 8, 4,
+                     u"<object id=\"pic\" pos=\"9\"><pos x=\"" + x +
+                         u"\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object>");
+    };
+    auto scene = Create(sceneAt(u"0"));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Picture out = Compose(scene.Get(), u"s");
+        ASSERT_EQ(PixelAt(out, 3, 3), kRed) << frame;
+        ASSERT_EQ(PixelAt(out, 4, 0), 0u) << frame;
+    }
+    const std::vector<std::uint32_t> blue = Solid(2, 2, kBlue);
+    ASSERT_EQ(picture->Update(u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"2\" "
+                              u"biHeight=\"-2\" biBitCount=\"32\"/></object>",
+                              reinterpret_cast<const BYTE*>(blue.data())),
+              S_OK);
+    Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 0, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 3, 3), kBlue);
+    ASSERT_EQ(scene->Update(sceneAt(u"0.5").c_str(), nullptr), S_OK);
+    out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 3, 3), 0u);
+    EXPECT_EQ(PixelAt(out, 4, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 7, 3), kBlue);
+}
+
 TEST_F(CompositionTest, APictureAtItsOwnSizeHalfAPixelOffBlendsNeighbouringTexels) {
     // An 8 x 8 picture at its own size on a 16 x 16 canvas, filtered, half a pixel right of or
     // below (4, 4): along that direction each canvas pixel is the mean of two neighbouring texels.
@@ -393,6 +425,102 @@ std::u16string FilledRect(std::uint32_t argb, const char16_t* left, const char16
     return u"<object type=\"fillrect\" pos=\"9\" color=\"" + Decimal(argb) + u"\"" +
            (invisible ? u" invisible=\"1\"" : u"") + u"><pos x=\"" + left + u"\" y=\"0\" cx=\"" +
            width + u"\" cy=\"1\"/></object>";
+}
+
+// A frame in which nothing changed takes the program's last composition as it is: the same
+// picture (its serial stays), still counted as a frame. A change of any kind shows in the very
+// next frame: an item moved, a source's new frame, a transition's progress, an overlay's item, a
+// picture reloaded, nothing but the same value written again.
+TEST_F(CompositionTest, AnUnchangedFrameKeepsItsCompositionAndAnyChangeShowsInTheNext) {
+    auto picture = CreateBitmap(u"pic", 2, 2, Solid(2, 2, kRed));
+    auto camera = Create(u"<object id=\"cam\" type=\"video\"/>");
+    ComPtr<IVideoFrameSink> sink;
+    ASSERT_EQ(camera->QueryInterface(uuidof<IVideoFrameSink>(),
+                                     reinterpret_cast<void**>(sink.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(sink->StartStream(1, 1), S_OK);
+    const auto deliver = [&sink](std::uint32_t argb) {
+        return sink->DeliverFrame(0, reinterpret_cast<const BYTE*>(&argb), 4);
+    };
+    ASSERT_EQ(deliver(kGreen), S_OK);
+    auto from = Create(Scene(u"from", 2, 1, FilledRect(kBlue, u"0", u"1")));
+    auto overlay = Create(Scene(u"overlay", 8, 4, FilledRect(kBlack, u"0.75", u"0.125")));
+    const auto children = [](const char16_t* pictureX) {
+        return u"<object id=\"pic\" pos=\"9\"><pos x=\"" + std::u16string(pictureX) +
+               u"\" y=\"0\" cx=\"0.25\" cy=\"1\"/></object>"
+               u"<object id=\"cam\" pos=\"9\"><pos x=\"0.25\" y=\"0\" cx=\"0.25\" "
+               u"cy=\"1\"/></object>"
+               u"<object name=\"transition\" id=\"from\" pos=\"9\">"
+               u"<pos x=\"0.5\" y=\"0\" cx=\"0.25\" cy=\"1\"/>"
+               u"<pixshader text=\"{pixshader-transition-fade}\"/></object>"
+               u"<object id=\"overlay\" pos=\"9\"><pos x=\"0\" y=\"0\" cx=\"1\" "
+               u"cy=\"1\"/></object>";
+    };
+    auto program = Create(Scene(u"s", 8, 4, children(u"0")));
+    ASSERT_EQ(program->SetText(u"objectpsregs:transition", u"0,0,0,0,0"), S_OK);
+    ComPtr<IRenderPictureCopy> copy;
+    ASSERT_EQ(program->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                      reinterpret_cast<void**>(copy.GetAddressOf())),
+              S_OK);
+    const auto serial = [&copy] {
+        LONG width = 0;
+        LONG height = 0;
+        ULONGLONG value = 0;
+        EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, &value, nullptr), S_FALSE);
+        return value;
+    };
+    const std::vector<std::uint32_t> blue = Solid(2, 2, kBlue);
+    const std::u16string bitmapXml =
+        u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"2\" biHeight=\"-2\" "
+        u"biBitCount=\"32\"/></object>";
+    const struct {
+        const char* name;
+        std::function<HRESULT()> change;
+        int x;
+        std::uint32_t before;
+        std::uint32_t after;
+    } cases[] = {
+        {"the same registers written again",
+         [&] { return program->SetText(u"objectpsregs:transition", u"0,0,0,0,0"); }, 5, kBlue,
+         kBlue},
+        {"a source's new frame", [&] { return deliver(kRed); }, 3, kGreen, kRed},
+        {"a transition's progress",
+         [&] { return program->SetText(u"objectpsregs:transition", u"0,0,0,0,1"); }, 5, kBlue, 0u},
+        {"an overlay's item",
+         [&] {
+             return overlay->SetText(
+                 u"objects",
+                 (u"<list>" + FilledRect(kGreen, u"0.75", u"0.125") + u"</list>").c_str());
+         },
+         6, kBlack, kGreen},
+        {"a picture reloaded",
+         [&] {
+             return picture->Update(bitmapXml.c_str(), reinterpret_cast<const BYTE*>(blue.data()));
+         },
+         1, kRed, kBlue},
+        {"an item moved",
+         [&] {
+             return program->SetText(u"objects",
+                                     (u"<list>" + children(u"0.125") + u"</list>").c_str());
+         },
+         0, kBlue, 0u},
+    };
+    Picture out = Compose(program.Get(), u"s");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LONGLONG framesBefore = 0;
+        ASSERT_EQ(program->GetInt64(u"stats\\frames", &framesBefore), S_OK);
+        const ULONGLONG kept = serial();
+        out = Compose(program.Get(), u"s");
+        EXPECT_EQ(serial(), kept) << "nothing changed: the composition is taken as it is";
+        LONGLONG frames = 0;
+        ASSERT_EQ(program->GetInt64(u"stats\\frames", &frames), S_OK);
+        EXPECT_EQ(frames, framesBefore + 1);
+        ASSERT_EQ(PixelAt(out, c.x, 2), c.before);
+        ASSERT_EQ(c.change(), S_OK);
+        out = Compose(program.Get(), u"s");
+        EXPECT_EQ(PixelAt(out, c.x, 2), c.after);
+    }
 }
 
 // Window pictures are drawn into buffers kept from frame to frame: each frame still shows that

@@ -1,7 +1,6 @@
 #include "engines/render/render_compositor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -52,18 +51,28 @@ std::u16string_view FirstId(std::u16string_view list) {
     return list.substr(0, list.find(u','));
 }
 
-// Unique in the process, not only in one engine: whoever keeps what it made of a picture by
-// this number cannot mistake another engine's picture for it.
-std::uint64_t NextCompositionSerial() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 }  // namespace
+
+std::uint64_t ContentSerial(const ObjectData& object, const Picture& picture) {
+    // A bitmap's pixels and a scene's composition change only with a new serial; other
+    // pictures may change in place.
+    switch (object.description.type) {
+        case ObjectType::kBitmap:
+            return &picture == &object.bitmap ? object.bitmapSerial : 0;
+        case ObjectType::kScene:
+            return &picture == &object.composed ? object.composedSerial : 0;
+        default:
+            return 0;
+    }
+}
 
 Compositor::Compositor(EngineState& state, CompositionFrame frame)
     : m_state(state),
       m_frame(frame == CompositionFrame::kNew ? ++state.frameNumber : state.frameNumber) {}
+
+bool Compositor::ComposesAsBefore(const ObjectData& scene) const {
+    return scene.hasComposed && !scene.composedLive && scene.composedChanges == m_state.changes;
+}
 
 bool Compositor::Enter(ObjectData& object) {
     if (!object.composing) {
@@ -84,21 +93,29 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
         case ObjectType::kEncode:
             return EncodedPicture(object);
         case ObjectType::kScene:
-            if (object.composedFrame == m_frame && object.hasComposed) {
-                ShowsFrameOf(object);
-                return &object.composed;
+            if (object.composedFrame != m_frame || !object.hasComposed) {
+                if (!Enter(object)) {
+                    return nullptr;
+                }
+                if (!ComposesAsBefore(object)) {
+                    const bool outerLive = std::exchange(m_live, false);
+                    ComposeScene(object, false, object.composed);
+                    object.composedSerial = NextPictureSerial();
+                    object.composedChanges = m_state.changes;
+                    // A canvas kept from the frame before may change under the same draws.
+                    object.composedLive = m_live || !object.description.clearEachFrame;
+                    m_live = outerLive;
+                    object.hasComposed = true;
+                }
+                object.composedFrame = m_frame;
+                ++object.frames;
             }
-            if (!Enter(object)) {
-                return nullptr;
-            }
-            ComposeScene(object, false, object.composed);
-            object.composedSerial = NextCompositionSerial();
-            object.hasComposed = true;
-            object.composedFrame = m_frame;
-            ++object.frames;
+            m_live = m_live || object.composedLive;
+            ShowsFrameOf(object);
             return &object.composed;
         case ObjectType::kBackBuffer: {
             // The named object's last picture as a window showed it, or as composed.
+            m_live = true;
             ObjectData* named = m_state.Find(object.description.dataValue);
             if (named == nullptr) {
                 return nullptr;
@@ -121,6 +138,7 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
         case ObjectType::kScreenW8:
         case ObjectType::kScreenW10:
         case ObjectType::kGame:
+            m_live = true;
             return CapturedPicture(object, m_frame);
         default:
             // No picture of their own: shaders, item groups (drawn by whoever refers to them),
@@ -134,6 +152,7 @@ const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
     // An encoder takes the composition its `data value` names, as it is this frame.
     if (encoder.composedFrame == m_frame && encoder.hasComposed) {
         ShowsFrameOf(encoder);
+        m_live = m_live || encoder.composedLive;
         return &encoder.composed;
     }
     ObjectData* scene = m_state.Find(encoder.description.dataValue);
@@ -141,7 +160,10 @@ const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
         return nullptr;
     }
     encoder.composing = true;
+    const bool outerLive = std::exchange(m_live, false);
     const Picture* picture = PictureOf(*scene);
+    encoder.composedLive = m_live;
+    m_live = outerLive || m_live;
     encoder.composing = false;
     if (picture == nullptr) {
         return nullptr;
@@ -313,7 +335,7 @@ void Compositor::DrawReference(Picture& canvas, const Placement& where, const Dr
             placement.shaderInputs = &inputs;
         }
     }
-    DrawPicture(canvas, *picture, placement);
+    target->keptDraws.Draw(canvas, *picture, ContentSerial(*target, *picture), placement, m_frame);
 }
 
 PixelShader Compositor::ShaderFor(const ShaderPass& pass, ObjectData& owner) {

@@ -21,6 +21,8 @@ class Compositor {
 public:
     Compositor(EngineState& state, CompositionFrame frame);
 
+    std::uint64_t Frame() const { return m_frame; }
+
     // The object's picture for this frame, composed when it is a scene not yet composed in this
     // frame. Null when the object has no picture (a cycle, a source with no frame yet).
     const Picture* PictureOf(ObjectData& object);
@@ -44,6 +46,8 @@ private:
     void DrawReference(Picture& canvas, const Placement& where, const DrawnChild& child,
                        ObjectData& owner, bool includeInvisible);
     PixelShader ShaderFor(const ShaderPass& pass, ObjectData& owner);
+    // Whether the scene's last composition is what composing it now would draw.
+    bool ComposesAsBefore(const ObjectData& scene) const;
     void PostProcess(ObjectData& scene, Picture& canvas);
     bool Enter(ObjectData& object);
 
@@ -51,6 +55,12 @@ private:
     std::uint64_t m_frame;
     // The newest frame arrival the scene being composed shows so far.
     std::int64_t m_newestFrameTime = 0;
+    // Whether the scene being composed showed a picture that changes by itself.
+    bool m_live = false;
 };
+
+// The serial naming the content of `picture`, the object's own, when it has one; 0 when the
+// picture may change without a new serial.
+std::uint64_t ContentSerial(const ObjectData& object, const Picture& picture);
 
 }  // namespace haldor::render

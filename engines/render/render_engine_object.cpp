@@ -49,7 +49,8 @@ void DrawWindowPicture(Compositor& compositor, ObjectData& scene, Picture& out) 
     placement.bottom = height;
     placement.bilinear = true;
     placement.replaces = true;
-    DrawPicture(out, *composed, placement);
+    scene.keptDraws.Draw(out, *composed, ContentSerial(scene, *composed), placement,
+                         compositor.Frame());
 }
 
 }  // namespace

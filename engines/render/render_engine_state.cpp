@@ -1,10 +1,16 @@
 #include "engines/render/render_engine_state.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/text/convert.h"
 
 namespace haldor::render {
+
+std::uint64_t NextPictureSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 ObjectData* EngineState::Find(std::u16string_view id) const {
     const auto found = objectsById.find(id);
@@ -15,11 +21,13 @@ ObjectData* EngineState::Find(std::u16string_view id) const {
 }
 
 void EngineState::Add(ObjectData* object) {
+    Changed();
     objectsById[object->description.id].push_back(object);
     objectsByHandle[object->handle] = object;
 }
 
 void EngineState::Remove(ObjectData* object) {
+    Changed();
     objectsByHandle.erase(object->handle);
     const auto found = objectsById.find(object->description.id);
     if (found == objectsById.end()) {

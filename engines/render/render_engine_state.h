@@ -16,6 +16,7 @@
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/engine_support/scripted_failures.h"
+#include "engines/render/kept_draws.h"
 #include "engines/render/picture_blend.h"
 #include "engines/render/reference_clock.h"
 #include "engines/render/render_description.h"
@@ -28,9 +29,11 @@ struct ObjectData {
     std::uint64_t handle = 0;  // unique per object, so duplicate ids stay apart
     CJXXMLParser document;     // the description, addressed by path
     ObjectDescription description;
-    Picture bitmap;     // "bitmap" objects: their pixels
-    Picture composed;   // the last composition (without invisible children)
-    Picture presented;  // the last picture presented into a window
+    Picture bitmap;                  // "bitmap" objects: their pixels
+    std::uint64_t bitmapSerial = 0;  // names the pixels of `bitmap`: new with each load
+    KeptDraws keptDraws;             // this object's picture as drawn in the last frames
+    Picture composed;                // the last composition (without invisible children)
+    Picture presented;               // the last picture presented into a window
     // What a window's picture is drawn into: the one presented the frame before, whose memory
     // the next frame reuses, and the composition with invisible children when the window shows
     // them.
@@ -49,6 +52,10 @@ struct ObjectData {
     // was due, as its graph said, or else arrived ("video", "cef", "3ds"); for a scene or an
     // encoder, that of the newest such frame its composition shows; 0 when it shows none.
     std::int64_t newestFrameTime = 0;
+    // Scenes: EngineState::changes when `composed` was composed, and whether it shows a picture
+    // that changes by itself (a capture, a window's last picture) or builds on its last canvas.
+    std::uint64_t composedChanges = 0;
+    bool composedLive = false;
     bool composing = false;  // on the composition walk now: a second visit is a cycle
     bool cycleReported = false;
     bool watched = false;  // its statistics were read: composed every frame from then on
@@ -82,6 +89,12 @@ struct EngineState {
     std::map<std::uint64_t, ObjectData*> objectsByHandle;
     std::uint64_t nextHandle = 1;
     std::uint64_t frameNumber = 0;
+    // Counts the changes of anything a composition draws from: objects made, renamed or gone,
+    // descriptions, children and registers written, frames delivered, counters first watched.
+    // A scene composed at the same count, from nothing that changes by itself, would be
+    // composed the same again, so its last composition is taken as it is.
+    std::uint64_t changes = 0;
+    void Changed() { ++changes; }
 
     // Simulated device and adapter.
     bool initialized = false;
@@ -106,6 +119,10 @@ struct EngineState {
     // Re-files an object whose id changed from `oldId`.
     void Rename(ObjectData* object, const std::u16string& oldId);
 };
+
+// Unique in the process, not only in one engine: whoever keeps what it made of a picture by
+// this number cannot mistake another engine's picture for it.
+std::uint64_t NextPictureSerial();
 
 // Where every render engine object and engine registers itself while alive.
 LiveObjectRegistry& RenderLiveObjects();

@@ -131,6 +131,7 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     object->m_data.document = std::move(loaded.document);
     object->m_data.description = std::move(loaded.description);
     object->m_data.bitmap = std::move(loaded.bitmap);
+    object->m_data.bitmapSerial = NextPictureSerial();
     const bool duplicate = state->Find(object->m_data.description.id) != nullptr;
     state->Add(&object->m_data);
     state->journal.Record(id, "CreateObject", JournalArgument(xml), S_OK);
@@ -209,6 +210,11 @@ HRESULT RenderObject::ReadValue(const WCHAR* path, std::u16string& value) {
 }
 
 HRESULT RenderObject::WriteValue(const WCHAR* path, std::u16string_view value) {
+    // Hosts write the same places and sizes again every frame: only a new value is a change.
+    BSTR old = nullptr;
+    const bool same = m_data.document.GetAttribute(path, &old, nullptr) == S_OK &&
+                      std::u16string_view(old, SysStringLen(old)) == value;
+    SysFreeString(old);
     BSTR previous = nullptr;
     m_data.document.GetXml(&previous);
     const std::u16string text(value);
@@ -225,6 +231,9 @@ HRESULT RenderObject::WriteValue(const WCHAR* path, std::u16string_view value) {
         return hr == E_FAIL ? kNameNotFound : E_INVALIDARG;
     }
     SysFreeString(previous);
+    if (!same) {
+        m_state->Changed();
+    }
     const std::u16string oldId = m_data.description.id;
     m_data.description = std::move(description);
     if (m_data.description.id != oldId) {
@@ -314,7 +323,10 @@ HRESULT RenderObject::GetInt64(const WCHAR* path, LONGLONG* value) {
     const std::u16string_view name = path;
     if (name == u"stats\\frames" || name == u"stats\\framespresent") {
         // Whoever reads the counters wants frames: compose now and with every frame.
-        m_data.watched = true;
+        if (!m_data.watched) {
+            m_data.watched = true;
+            m_state->Changed();
+        }
         ComposeOnDemand();
         *value = name == u"stats\\frames" ? m_data.frames : m_data.framesPresent;
         return S_OK;
@@ -393,6 +405,7 @@ HRESULT RenderObject::ReplaceChildren(const WCHAR* xml) {
     m_data.document = std::move(document);
     m_data.description.children = ReadDrawnChildren(m_data.document.GetRootElement());
     m_data.cycleReported = false;
+    m_state->Changed();
     // The last composition shows the old children: a grab must not hand it out again. Only
     // objects a window or a reader watches are composed with every frame.
     m_data.hasComposed = false;
@@ -419,7 +432,12 @@ HRESULT RenderObject::SetText(const WCHAR* path, const WCHAR* text) {
     } else if (name == u"opt") {
         m_data.optionText = value;
     } else {
-        m_data.childRegisters[std::u16string(name.substr(kRegistersPrefix.size()))] = value;
+        std::u16string& registers =
+            m_data.childRegisters[std::u16string(name.substr(kRegistersPrefix.size()))];
+        if (registers != value) {
+            registers = value;
+            m_state->Changed();
+        }
     }
     Record("SetText", arguments, hr);
     return hr;
@@ -519,8 +537,10 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
         m_data.document = std::move(loaded.document);
         m_data.description = std::move(loaded.description);
         m_data.bitmap = std::move(loaded.bitmap);
+        m_data.bitmapSerial = NextPictureSerial();
         m_data.hasComposed = false;
         m_data.cycleReported = false;
+        m_state->Changed();
         if (m_data.description.id != oldId) {
             m_state->Rename(&m_data, oldId);
         }

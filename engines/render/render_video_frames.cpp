@@ -23,6 +23,7 @@ std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame, LONGLONG due
     // A frame is no composition: its content has no serial.
     m_data.composedSerial = 0;
     m_data.newestFrameTime = due > 0 ? due : static_cast<std::int64_t>(GetTickCount64()) * 10'000;
+    m_state->Changed();
     m_data.hasComposed = true;
     ++m_data.frames;
     if (m_data.state == kObjectReady) {

@@ -97,6 +97,30 @@ TEST_F(ScreenCapture, ARegionOfTheDesktopIsTheObjectsPicture) {
     }
 }
 
+// A capture changes by itself, with no call to the engine: a scene showing it is composed
+// afresh every frame, even inside another scene composed from nothing else.
+TEST_F(ScreenCapture, AScreenShowsItsNewPictureInEveryFrame) {
+    ComPtr<IRenderObject> screen =
+        CreateScreen(u"<screen left=\"2\" top=\"1\" width=\"4\" height=\"2\" hwnd=\"0\"/>");
+    ComPtr<IRenderObject> inner = Create(
+        u"<object id=\"inner\" type=\"scene\"><bitmapinfoheader biWidth=\"4\" biHeight=\"2\"/>"
+        u"<object id=\"screen\"/></object>");
+    ComPtr<IRenderObject> outer = Create(
+        u"<object id=\"outer\" type=\"scene\"><bitmapinfoheader biWidth=\"4\" biHeight=\"2\"/>"
+        u"<object id=\"inner\"/></object>");
+    LONGLONG frames = 0;
+    ASSERT_EQ(outer->GetInt64(u"stats\\frames", &frames), S_OK);  // composed every frame
+    for (std::uint32_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<std::uint32_t> desktop(kMonitorWidth * kMonitorHeight, 0xFF000000 | frame);
+        ASSERT_TRUE(ui::testing::SetDesktopPicture(0, desktop));
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        const std::optional<Picture> picture = hooks->Composed(u"outer");
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(PixelAt(*picture, 1, 1), 0xFF000000 | frame);
+    }
+}
+
 TEST_F(ScreenCapture, AnEmptyRegionIsThePrimaryMonitor) {
     ComPtr<IRenderObject> screen = CreateScreen(u"<screen left=\"3\" top=\"1\"/>");
     const std::optional<SIZE> size = NativeSize(screen.Get());

@@ -5,10 +5,12 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
+#include "platform/ui/menu_testing.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_testing.h"
 
@@ -34,7 +36,11 @@ struct MenuTable {
     std::mutex mutex;
     std::unordered_map<ULONG_PTR, Menu> menus;
     ULONG_PTR nextHandle = kFirstMenuHandle;
-    std::deque<UINT> choices;
+    struct Choice {
+        UINT id = 0;
+        haldor::ui::testing::ShownMenuCheck whileShown;
+    };
+    std::deque<Choice> choices;
 };
 
 MenuTable& Menus() {
@@ -151,8 +157,12 @@ UINT ChangeState(HMENU menu, UINT item, UINT flags, UINT mask) {
 namespace haldor::ui::testing {
 
 void ScriptMenuChoice(UINT id) {
+    ScriptMenuChoiceSeen(id, nullptr);
+}
+
+void ScriptMenuChoiceSeen(UINT id, ShownMenuCheck whileShown) {
     std::lock_guard lock(Menus().mutex);
-    Menus().choices.push_back(id);
+    Menus().choices.push_back({id, std::move(whileShown)});
 }
 
 }  // namespace haldor::ui::testing
@@ -282,18 +292,23 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags)
     return static_cast<int>(count);
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
-    UINT choice = 0;
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    MenuTable::Choice scripted;
     {
         std::lock_guard lock(Menus().mutex);
         if (!FindMenuLocked(menu)) {
             return haldor::FailWithLastError(ERROR_INVALID_PARAMETER);
         }
         if (!Menus().choices.empty()) {
-            choice = Menus().choices.front();
+            scripted = std::move(Menus().choices.front());
             Menus().choices.pop_front();
         }
     }
+    // Outside the lock: the check reads the menu through the calls above.
+    if (scripted.whileShown) {
+        scripted.whileShown(menu, flags, POINT{x, y}, owner);
+    }
+    const UINT choice = scripted.id;
     if (flags & TPM_RETURNCMD) {
         return static_cast<BOOL>(choice);
     }

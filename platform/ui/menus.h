@@ -19,8 +19,10 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+constexpr UINT TPM_VERNEGANIMATION = 0x2000;
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();

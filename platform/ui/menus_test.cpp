@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ui/menu_testing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -70,6 +71,27 @@ TEST_F(MenusTest, TrackPopupMenuAnswersTheScriptedChoice) {
     EXPECT_EQ(commands[0].wParam, 32790u);
     DestroyMenu(popup);
     EXPECT_FALSE(TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, owner, nullptr));
+    DestroyWindow(owner);
+}
+
+// The check sees the live menu, and what it was tracked with, before the choice is answered.
+TEST_F(MenusTest, AScriptedChoiceSeesTheMenuWhileItIsShown) {
+    HWND owner = CreateRecordingWindow();
+    HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, 7, u"Seven");
+    int seen = 0;
+    ScriptMenuChoiceSeen(7, [&](HMENU shown, UINT flags, POINT at, HWND shownOwner) {
+        ++seen;
+        EXPECT_EQ(shown, popup);
+        EXPECT_EQ(flags, TPM_RETURNCMD | TPM_BOTTOMALIGN);
+        EXPECT_EQ(at.x, 12);
+        EXPECT_EQ(at.y, 34);
+        EXPECT_EQ(shownOwner, owner);
+        EXPECT_EQ(GetMenuItemID(shown, 0), 7u);
+    });
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_BOTTOMALIGN, 12, 34, 0, owner, nullptr), 7);
+    EXPECT_EQ(seen, 1);
+    DestroyMenu(popup);
     DestroyWindow(owner);
 }
 
