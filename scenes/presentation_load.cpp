@@ -169,7 +169,9 @@ HRESULT CHaldorDlg::LoadPresentation(const WCHAR* text) {
     }
     RebasePresentationSources(presentation, name.baseFolder);
     presentation_load::MergeEqualSources(presentation);
-    ReportMissingMediaFiles(name.path.IsEmpty() ? CString(u"(text)") : name.path);
+    // A presentation given as its text is named by the log as such, not by all of its text.
+    const bool givenAsText = name.path.IsEmpty() || name.path[0] == u'<';
+    ReportMissingMediaFiles(givenAsText ? CString(u"(text)") : name.path);
 
     for (std::size_t i = 1; i < m_views.size(); ++i) {
         if (m_views[i]->m_enabled == 0) {

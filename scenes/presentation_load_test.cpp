@@ -169,7 +169,19 @@ TEST_F(PresentationLoadTest, ALargePresentationMergesInOnePass) {
         second->id = first->id;
         second->source->srcid = first->source->srcid;
     }
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(dialog.LoadPresentation(Text().GetString()), S_OK);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    // Each missing picture is told once, naming the presentation given as text by that, not by
+    // its whole text again for every file.
+    std::size_t told = 0;
+    for (std::size_t at = log.find("] presentation "); at != std::string::npos;
+         at = log.find("] presentation ", at + 1)) {
+        EXPECT_EQ(log.compare(at, 36, "] presentation (text): the file of \""), 0)
+            << log.substr(at, 80);
+        ++told;
+    }
+    EXPECT_EQ(told, static_cast<std::size_t>(kSources));
     const CVideoPlaceConfig& loaded = *dialog.presentation.placements.front();
     ASSERT_EQ(loaded.items.size(), static_cast<std::size_t>(2 * kSources));
     std::vector<GUID> ids;
