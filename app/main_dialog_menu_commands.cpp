@@ -178,7 +178,7 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             return;
         case cmd::kRemoveSource:
             if (panel != nullptr) {
-                RemoveSelectedSources(*panel);
+                panel->OnRemove();
             }
             return;
         case cmd::kExit:

@@ -6,19 +6,3 @@ void ShowAddCameraMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT) {}
 void AddMediaFile(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
 void AddLiveStream(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
 void ShowAddGameMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT, INT) {}
-
-HRESULT RemoveSelectedSources(CPropsDlg&) {
-    return S_FALSE;
-}
-
-HRESULT OpenSelectedSourceSettings(CPropsDlg&) {
-    return S_FALSE;
-}
-
-HRESULT MoveSelectedSourcesUp(CPropsDlg&) {
-    return S_FALSE;
-}
-
-HRESULT MoveSelectedSourcesDown(CPropsDlg&) {
-    return S_FALSE;
-}

@@ -9,9 +9,8 @@
 class CPropsDlg;
 struct ItemAddRequest;
 
-// ---- The scene panel's add, remove, settings and order actions; `request` says how a new
-// item enters the scene and is announced. The panel has no source list actions or add menus
-// yet, so each adds, removes, opens or moves nothing. ----
+// ---- The scene panel's add actions; `request` says how a new item enters the scene and is
+// announced. The panel has no add menus yet, so each adds nothing. ----
 
 // Will pop up the capture devices at `point` (none: the main dialog's client origin) with the
 // extra menu `flags`, and add the chosen one to the panel's scene.
@@ -26,11 +25,3 @@ void AddLiveStream(CPropsDlg& panel, const ItemAddRequest& request, const WCHAR*
 // one, following the active game with `trackActive`.
 void ShowAddGameMenu(CPropsDlg& panel, const ItemAddRequest& request, const POINT* point,
                      UINT flags, INT trackActive);
-// Will remove the selected rows of the source list from the scene. S_FALSE: nothing selected.
-HRESULT RemoveSelectedSources(CPropsDlg& panel);
-// Will open the settings of the one selected row's item. S_FALSE: not exactly one selected.
-HRESULT OpenSelectedSourceSettings(CPropsDlg& panel);
-// Will move the selected rows one place up or down and give the scene their order. S_FALSE:
-// nothing selected.
-HRESULT MoveSelectedSourcesUp(CPropsDlg& panel);
-HRESULT MoveSelectedSourcesDown(CPropsDlg& panel);

@@ -7,6 +7,7 @@
 #include "control/commands/command_families.h"
 #include "control/commands/item_add_request.h"
 #include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/base/hresult_text.h"
 #include "platform/com/error_info.h"
@@ -134,7 +135,7 @@ HRESULT RemoveSource(CommandCall& call) {
     }
     if (call.argument.IsEmpty()) {
         if (CPropsDlg* panel = call.ChosenPanel()) {
-            RemoveSelectedSources(*panel);
+            panel->OnRemove();
         }
         return S_OK;
     }
