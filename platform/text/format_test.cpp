@@ -294,13 +294,17 @@ TEST(FormatTest, RuntimeFormatRefusesWhatDoesNotMatch) {
 }
 
 TEST(FormatTest, RefusedFormatIsReportedOncePerFormatText) {
+    // A format text of its own each time the test runs: the process remembers what it reported.
+    static int run = 0;
+    const std::string number = std::to_string(++run);
+    const CString format(Utf8ToUtf16("reported once " + number + " %s").c_str());
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
         CString text;
-        text.Format(RuntimeFormat(u"reported once %s"), i);
+        text.Format(RuntimeFormat(format), i);
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    const std::string line = "\"reported once %s\"";
+    const std::string line = "\"reported once " + number + " %s\"";
     const std::size_t first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;

@@ -68,6 +68,9 @@ void PageFrames::Run(UINT rate) {
 
 void PageFrames::Wake() {
     std::lock_guard hold(lock_);
+    ++wakes_;
+    // What woke the page may show only in the damage the next question reports.
+    afterPicture_ = false;
     calmTicks_ = 0;
     PaceLocked();
 }
@@ -158,6 +161,7 @@ void PageFrames::Tick() {
             }
             asking_ = true;
             askedAt_ = now;
+            wakesAtAsk_ = wakes_;
         }
         PaceLocked();
     }
@@ -237,14 +241,17 @@ void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
                 askForPicture = true;
                 asking_ = true;
                 askedAt_ = GetTickCount64();
+                wakesAtAsk_ = wakes_;
             }
         } else {
             auto data = reply.result.find("screenshotData");
             if (data == reply.result.end() || !data->is_string() ||
                 data->get_ref<const std::string&>() == lastPicture_) {
-                // Nothing new on screen: back to asking whether anything changed.
+                // Nothing new on screen: back to asking whether anything changed. The damage
+                // the picture's redraw reports next is passed over, unless the page was woken
+                // since the picture was asked for.
                 takingPictures_ = false;
-                afterPicture_ = true;
+                afterPicture_ = wakesAtAsk_ == wakes_;
             } else {
                 lastPicture_ = data->get_ref<const std::string&>();
                 picture = std::move(data->get_ref<std::string&>());

@@ -84,6 +84,10 @@ private:
     ULONGLONG askedAt_ = 0;
     bool takingPictures_ = false;  // the page changes: each tick takes a picture
     bool afterPicture_ = false;    // the last question took a picture that showed nothing new
+    // Wakes so far, and their count when the question out was asked: a picture asked before a
+    // wake may not show what woke the page, so the damage after it is not taken for its redraw.
+    unsigned wakes_ = 0;
+    unsigned wakesAtAsk_ = 0;
     unsigned calmTicks_ = 0;
     UINT pumpRate_ = 0;  // the pump's pace: rate_, or kCalmRate while calm
     int pageCalls_ = 0;
