@@ -586,21 +586,26 @@ protected:
         haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kLeftUp, centre);
         PumpLikeTheProgramLoop();
     }
+    // The scenes A to E, and the program view's panel shown, laid out in mode 0, on scene A.
+    static void ShowPanelOnSceneA(HandlerDialog& dialog, CHaldorView& view) {
+        LoadFiveScenes(dialog);
+        if (view.m_scenePanel->m_hWnd == nullptr) {
+            ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
+        }
+        CPropsDlg& panel = *view.m_scenePanel;
+        view.m_layoutMode = 0;
+        dialog.ShowWindow(SW_SHOW);
+        panel.ShowWindow(SW_SHOW);
+        panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
+        panel.LayoutControls();
+    }
 };
 
 TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramView) {
     HandlerDialog& dialog = Make();
-    LoadFiveScenes(dialog);
     CHaldorView& view = *dialog.m_views[0];
-    if (view.m_scenePanel->m_hWnd == nullptr) {
-        ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnSceneA(dialog, view));
     CPropsDlg& panel = *view.m_scenePanel;
-    view.m_layoutMode = 0;
-    dialog.ShowWindow(SW_SHOW);
-    panel.ShowWindow(SW_SHOW);
-    panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
-    panel.LayoutControls();
     haldor::testing::RecordingPageHost page;
     dialog.m_appEventQueue.SetPageHost(&page);
 
@@ -621,17 +626,9 @@ TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramVie
 // again.
 TEST_F(ScenePanelInDialogTest, ClicksOnTheImageCellsAndSpaceChangeTheItemsOfTheRows) {
     HandlerDialog& dialog = Make();
-    LoadFiveScenes(dialog);
     CHaldorView& view = *dialog.m_views[0];
-    if (view.m_scenePanel->m_hWnd == nullptr) {
-        ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnSceneA(dialog, view));
     CPropsDlg& panel = *view.m_scenePanel;
-    view.m_layoutMode = 0;
-    dialog.ShowWindow(SW_SHOW);
-    panel.ShowWindow(SW_SHOW);
-    panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
-    panel.LayoutControls();
     CVideoPlaceConfig* scene = view.m_videoDlg->m_shownScene.Get();
     ASSERT_NE(scene, nullptr);
     ComPtr<CVideoItem> item;
