@@ -179,7 +179,8 @@ public:
     // Gives the view's scene the rows' items, the top row last, and each expanded group's scene
     // its indented rows likewise. Items the scene gained since the rows were last rebuilt stay
     // where they are; only `removed` items leave. Source graphs are brought up to date after the
-    // render lock is let go. E_POINTER without a render engine.
+    // render lock is let go. E_POINTER without a render engine, S_FALSE (nothing changed)
+    // without the list's window.
     HRESULT SyncItemsToScene(const std::vector<const CVideoItem*>& removed = {});
 
     // The list buttons, also run by host commands: move the selected rows and write the order

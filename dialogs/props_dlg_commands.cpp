@@ -121,16 +121,25 @@ void CPropsDlg::SwitchAudio(BOOL microphone) {
 }
 
 void CPropsDlg::OnMoveUp() {
+    if (m_sourceList.GetSafeHwnd() == nullptr) {
+        return;  // no rows to act on
+    }
     m_sourceList.MoveSelectionUp();
     WriteRowsToScene({});
 }
 
 void CPropsDlg::OnMoveDown() {
+    if (m_sourceList.GetSafeHwnd() == nullptr) {
+        return;  // no rows to act on
+    }
     m_sourceList.MoveSelectionDown();
     WriteRowsToScene({});
 }
 
 void CPropsDlg::OnRemove() {
+    if (m_sourceList.GetSafeHwnd() == nullptr) {
+        return;  // no rows to act on
+    }
     std::vector<const CVideoItem*> removed;
     for (int row = m_sourceList.GetNextItem(-1, LVNI_SELECTED); row >= 0;
          row = m_sourceList.GetNextItem(-1, LVNI_SELECTED)) {
@@ -160,8 +169,8 @@ void CPropsDlg::WriteRowsToScene(const std::vector<const CVideoItem*>& removed) 
 }
 
 void CPropsDlg::OnSettings() {
-    if (m_sourceList.GetSelectedCount() != 1 || m_view == nullptr ||
-        m_view->m_videoDlg == nullptr) {
+    if (m_sourceList.GetSafeHwnd() == nullptr || m_sourceList.GetSelectedCount() != 1 ||
+        m_view == nullptr || m_view->m_videoDlg == nullptr) {
         return;
     }
     const ComPtr<CVideoItem> item(

@@ -83,6 +83,10 @@ HRESULT CPropsDlg::SyncItemsToScene(const std::vector<const CVideoItem*>& remove
     if (preview == nullptr || !preview->GetRenderEngine()) {
         return E_POINTER;
     }
+    // Without its window the list holds no rows, which must not read as "no items".
+    if (m_sourceList.GetSafeHwnd() == nullptr) {
+        return S_FALSE;
+    }
     const ItemSet removedSet(removed.begin(), removed.end());
     CString mainList;
     bool groupChanged = false;
