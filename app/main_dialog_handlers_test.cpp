@@ -13,6 +13,7 @@
 #include "control/automation/recording_event_sink_test_support.h"
 #include "dialogs/native_dialog_templates.h"
 #include "dialogs/props_dlg.h"
+#include "items/video_item.h"
 #include "platform/controls/common_notifications.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/threads.h"
@@ -585,21 +586,26 @@ protected:
         haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kLeftUp, centre);
         PumpLikeTheProgramLoop();
     }
+    // The scenes A to E, and the program view's panel shown, laid out in mode 0, on scene A.
+    static void ShowPanelOnSceneA(HandlerDialog& dialog, CHaldorView& view) {
+        LoadFiveScenes(dialog);
+        if (view.m_scenePanel->m_hWnd == nullptr) {
+            ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
+        }
+        CPropsDlg& panel = *view.m_scenePanel;
+        view.m_layoutMode = 0;
+        dialog.ShowWindow(SW_SHOW);
+        panel.ShowWindow(SW_SHOW);
+        panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
+        panel.LayoutControls();
+    }
 };
 
 TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramView) {
     HandlerDialog& dialog = Make();
-    LoadFiveScenes(dialog);
     CHaldorView& view = *dialog.m_views[0];
-    if (view.m_scenePanel->m_hWnd == nullptr) {
-        ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnSceneA(dialog, view));
     CPropsDlg& panel = *view.m_scenePanel;
-    view.m_layoutMode = 0;
-    dialog.ShowWindow(SW_SHOW);
-    panel.ShowWindow(SW_SHOW);
-    panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
-    panel.LayoutControls();
     haldor::testing::RecordingPageHost page;
     dialog.m_appEventQueue.SetPageHost(&page);
 
@@ -613,6 +619,64 @@ TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramVie
     EXPECT_EQ(panel.m_sceneButtons[1].GetCheckState(), 1);
     EXPECT_EQ(panel.m_sceneButtons[0].GetCheckState(), 0);
     dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
+// The user's hand on the source list: a click in the Visible cell hides the item, a click in
+// the Lock cell unlocks it without selecting the row, and Space on the selected row shows it
+// again.
+TEST_F(ScenePanelInDialogTest, ClicksOnTheImageCellsAndSpaceChangeTheItemsOfTheRows) {
+    HandlerDialog& dialog = Make();
+    CHaldorView& view = *dialog.m_views[0];
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnSceneA(dialog, view));
+    CPropsDlg& panel = *view.m_scenePanel;
+    CVideoPlaceConfig* scene = view.m_videoDlg->m_shownScene.Get();
+    ASSERT_NE(scene, nullptr);
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    item->SetSceneConfig(scene);
+    item->source->name = u"picture.png";
+    item->lockmove = 1;
+    scene->items.push_back(item);
+    view.m_videoDlg->RefreshSourceList();
+    CFileDropListCtrl& list = panel.m_sourceList;
+    ASSERT_EQ(list.GetItemCount(), 1);
+    auto cellCentre = [&list](int column) {
+        RECT cell{};
+        EXPECT_TRUE(list.GetSubItemRect(0, column, LVIR_BOUNDS, cell));
+        POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        list.ClientToScreen(&centre);
+        return centre;
+    };
+    auto click = [](POINT at) {
+        using haldor::ui::testing::PointerAction;
+        haldor::ui::testing::InjectPointer(PointerAction::kLeftDown, at);
+        PumpLikeTheProgramLoop();
+        haldor::ui::testing::InjectPointer(PointerAction::kLeftUp, at);
+        PumpLikeTheProgramLoop();
+    };
+
+    // The panel comes to the front of the windows of the view that it shares its place with in
+    // a dialog nobody laid out.
+    for (HWND window = panel.m_hWnd; window != nullptr && ::GetParent(window) != nullptr;
+         window = ::GetParent(window)) {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    ASSERT_EQ(::WindowFromPoint(cellCentre(3)), list.m_hWnd);
+    click(cellCentre(3));
+    EXPECT_EQ(item->GetVisible(), 0);
+    click(cellCentre(2));
+    EXPECT_EQ(item->lockmove, 0);
+    EXPECT_EQ(list.GetSelectedCount(), 0u) << "the image cells take their clicks";
+
+    click(cellCentre(1));
+    ASSERT_EQ(list.GetSelectedCount(), 1u);
+    ASSERT_EQ(view.m_videoDlg->m_selection.size(), 1u);
+    EXPECT_EQ(view.m_videoDlg->m_selection.front().Get(), item.Get());
+    haldor::ui::testing::InjectKey(VK_SPACE, true);
+    haldor::ui::testing::InjectKey(VK_SPACE, false);
+    PumpLikeTheProgramLoop();
+    EXPECT_NE(item->GetVisible(), 0);
+    haldor::ui::testing::ResetInputState();
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
 #include "dialogs/about_dlg.h"
-#include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "dialogs/screen_sel_dlg.h"
 #include "dialogs/video_fps_dlg.h"
@@ -178,7 +177,7 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             return;
         case cmd::kRemoveSource:
             if (panel != nullptr) {
-                RemoveSelectedSources(*panel);
+                panel->OnRemove();
             }
             return;
         case cmd::kExit:

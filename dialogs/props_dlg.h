@@ -8,7 +8,9 @@
 
 #include "dialogs/button_skin.h"
 #include "dialogs/file_drop_list_ctrl.h"
+#include "dialogs/label_edit_pin.h"
 #include "dialogs/props_dlg_template.h"
+#include "dialogs/row_colour_model.h"
 #include "dialogs/slider_vol.h"
 #include "dialogs/tool_tip_target.h"
 #include "dialogs/tooltip_static_wrapper.h"
@@ -24,6 +26,7 @@
 #include "scenes/scene_ref.h"
 
 class CHaldorView;
+class CMenu;
 class CVideoItem;
 class CVideoPlaceConfig;
 struct ItemAddRequest;
@@ -39,9 +42,9 @@ struct ControlRect {
     INT visible = 1;
 };
 
-class CPropsDlg : public CDialog, public IButtonSkinMouseHoverLeave {
+class CPropsDlg : public CDialog, public IButtonSkinMouseHoverLeave, public IFileDropListCtrlCB {
 public:
-    CPropsDlg() : CDialog(kPropsDlgTemplate) {}
+    CPropsDlg() : CDialog(kPropsDlgTemplate) { m_sourceList.m_dropCallback = this; }
 
     // Three buttons a row, four rows shown at a time.
     static constexpr INT kSceneButtonColumns = 3;
@@ -155,7 +158,7 @@ public:
     INT m_listRebuilding = 0;
 
     // ---- add-source menus: sources the user adds to the view's current scene through the panel
-    // (dialogs/props_dlg_add_menus.cpp), and the source list's row images and membership test
+    // (dialogs/props_dlg_add_menus.cpp), and the source list's row images
     // (dialogs/props_dlg_row_icons.cpp) ----
 
     // The Add button's menu of capture devices, media file, screen region, windows and games
@@ -178,10 +181,81 @@ public:
     // Rebuilds the row images at `width` x `height` for the source list and fits the Lock and
     // Visible columns to them.
     void SetRowIconSize(int width, int height);
-    // Whether `item` is one of the view's current scene, directly or inside one of its groups.
-    BOOL IsItemInViewScene(const CVideoItem* item) const;
 
     CImageList m_rowIcons;  // the source list's row images, made by SetRowIconSize
+
+    // ---- source list rows as the user meets them, and the command buttons beside them
+    // (dialogs/props_dlg_source_list_*.cpp, dialogs/props_dlg_commands*.cpp) ----
+
+    // The list's notices: cells, tips, colours, renames, check boxes, selection and keys.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Move up, Move down, Settings, Remove, the audio buttons, the page-event buttons and the
+    // scene and preset menus; the other commands go on to the dialog.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Dropped files become items of the view's scene, and rows moved by dragging are written
+    // back; the pointer over a row highlights its item; clicks on the image cells expand groups,
+    // unlock and show or hide items.
+    int OnDropItem(CFileDropListCtrl* list, CString* path, int kind, int* row) override;
+    void OnListMouseMove(CFileDropListCtrl* list, UINT flags, CPoint point) override;
+    void OnListMouseLeave(CFileDropListCtrl* list) override;
+    int OnListLButtonDown(CFileDropListCtrl* list, UINT flags, CPoint point) override;
+    int OnListLButtonDblClk(CFileDropListCtrl* list, UINT flags, CPoint point) override;
+    int OnListLButtonUp(CFileDropListCtrl* list, UINT flags, CPoint point) override;
+
+    // Whether `item` is one of the items of the scene the view shows, or a child of one of its
+    // groups: rows of other items are drawn empty and take no clicks.
+    BOOL IsItemInViewScene(const CVideoItem* item) const;
+    // Gives the view's scene the rows' items, the top row last, and each expanded group's scene
+    // its indented rows likewise. Items the scene gained since the rows were last rebuilt stay
+    // where they are; only `removed` items leave. Source graphs are brought up to date after the
+    // render lock is let go. E_POINTER without a render engine, S_FALSE (nothing changed)
+    // without the list's window.
+    HRESULT SyncItemsToScene(const std::vector<const CVideoItem*>& removed = {});
+
+    // The list buttons, also run by host commands: move the selected rows and write the order
+    // back; remove the selected rows (a group's rows with it); open the one selected item's
+    // settings at the cursor.
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnRemove();
+    void OnSettings();
+    // Without an automation client: the scenes to switch to, below the scene name.
+    void ShowSceneMenu();
+    // Without an automation client: the preset transition time, adding and removing presets of
+    // the view's scene, below the preset buttons.
+    void ShowPresetMenu();
+    // What the two menus offer: the listed scenes as commands 1 and on, the view's current one
+    // checked; the preset transition time (1), "Add preset" (2, off at three presets), the
+    // "Remove preset" choices 2 and on (101 and on) and "Learn more about presets" (3). FALSE
+    // when no menu could be made.
+    BOOL BuildSceneMenu(CMenu& menu) const;
+    static BOOL BuildPresetMenu(CMenu& menu, const CVideoPlaceConfig& scene);
+
+    // The list's notices, one handler each; each answers what the list is told back.
+    LRESULT OnSourceCellInfo(NMLVDISPINFOW& info);
+    LRESULT OnSourceInfoTip(NMLVGETINFOTIPW& tip);
+    LRESULT OnSourceCustomDraw(NMLVCUSTOMDRAW& draw);
+    LRESULT OnSourceRenameBegin(const NMLVDISPINFOW& info);
+    LRESULT OnSourceRenameEnd(const NMLVDISPINFOW& info);
+    LRESULT OnSourceRowChanged(const NMLISTVIEW& change);
+    LRESULT OnSourceKey(const NMLVKEYDOWN& key);
+    // A click on a row's image cell: expands or collapses a group, unlocks, shows or hides.
+    int OnSourceImageClick(UINT flags, CPoint point);
+    // The command buttons' helpers: whether an automation client drives the program; a page
+    // event "<event>[,<left>,<bottom> of anchor]" from "scenedlg:<view>", or from "view:<view>"
+    // with `fromView`; the microphone or speakers following their button; the rows written back and
+    // the scene configuration saved.
+    BOOL AutomationClientAttached() const;
+    void PostButtonEvent(const WCHAR* event, const CWnd* anchor, BOOL fromView = FALSE);
+    void SwitchAudio(BOOL microphone);
+    void WriteRowsToScene(const std::vector<const CVideoItem*>& removed);
+    // Every active view that shows `scene`, or a group of it, rebuilds its rows.
+    void RefreshViewsShowing(const CVideoPlaceConfig* scene);
+
+    RowColourModel m_rowColours;   // rows of a source shown by several items share its colour
+    INT m_listHover = 0;           // the list highlighted the item under the pointer
+    CString m_displayText;         // the text a name cell last asked for
+    CLabelEditPin m_labelEditPin;  // the rename field, while a row is renamed
 
     // ---- window: the panel's controls as the template makes them (dialogs/props_dlg_window.cpp)
     // ----

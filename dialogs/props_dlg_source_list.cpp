@@ -5,17 +5,11 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "dialogs/props_dlg.h"
+#include "dialogs/props_dlg_source_rows.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 
-namespace {
-
-// The item a row shows; none for a row without one.
-CVideoItem* RowItem(const CListCtrl& list, int row) {
-    return reinterpret_cast<CVideoItem*>(list.GetItemData(row));
-}
-
-}  // namespace
+using source_rows::ItemOfRow;
 
 void CPropsDlg::SelectItems(const std::vector<ComPtr<CVideoItem>>& items) {
     if (m_sourceList.GetSafeHwnd() == nullptr) {
@@ -24,7 +18,7 @@ void CPropsDlg::SelectItems(const std::vector<ComPtr<CVideoItem>>& items) {
     m_listRebuilding = 1;
     const int rows = m_sourceList.GetItemCount();
     for (int row = 0; row < rows; ++row) {
-        const CVideoItem* item = RowItem(m_sourceList, row);
+        const CVideoItem* item = ItemOfRow(m_sourceList, row);
         const bool wanted =
             item != nullptr &&
             std::any_of(items.begin(), items.end(), [item](const ComPtr<CVideoItem>& selected) {
@@ -91,7 +85,7 @@ void CPropsDlg::ReportSelection() {
     for (int row = m_sourceList.GetNextItem(-1, LVNI_SELECTED); row >= 0;
          row = m_sourceList.GetNextItem(row, LVNI_SELECTED)) {
         CString id;
-        if (const CVideoItem* item = RowItem(m_sourceList, row)) {
+        if (const CVideoItem* item = ItemOfRow(m_sourceList, row)) {
             GuidToString(id, item->id);
         }
         if (!rowsText.IsEmpty()) {

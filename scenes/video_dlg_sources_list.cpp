@@ -14,6 +14,9 @@
 
 namespace {
 
+// The panel's name, name-without-group-image, Lock and Visible columns.
+constexpr int kSourceListColumns = 4;
+
 // Writes row `row` of the list, inserting it when the list is that short: the item as the row's
 // data, text and image on demand, the visibility as the check mark.
 void WriteSourceRow(CListCtrl& list, int row, CVideoItem& item, int indent, bool selected) {
@@ -31,6 +34,16 @@ void WriteSourceRow(CListCtrl& list, int row, CVideoItem& item, int indent, bool
         list.InsertItem(&entry);
     } else {
         list.SetItem(&entry);
+    }
+    // The name without group image, Lock and Visible cells are asked of the panel too.
+    for (int subItem = 1; subItem < kSourceListColumns; ++subItem) {
+        LVITEMW cell{};
+        cell.mask = LVIF_TEXT | LVIF_IMAGE;
+        cell.iItem = row;
+        cell.iSubItem = subItem;
+        cell.pszText = LPSTR_TEXTCALLBACKW;
+        cell.iImage = I_IMAGECALLBACK;
+        list.SetItem(&cell);
     }
 }
 
@@ -72,8 +85,10 @@ void CVideoDlg::RefreshSourceList(BOOL restartGraphs) {
             WriteSourceRow(*list, rows++, **item, 0, selected.contains(item->Get()));
             const CVideoPlaceConfig* nested = (*item)->GetGroupScene();
             if (nested != nullptr && (*item)->group_expanded != 0) {
-                for (const ComPtr<CVideoItem>& child : nested->items) {
-                    WriteSourceRow(*list, rows++, *child, 1, selected.contains(child.Get()));
+                // Children are listed topmost first as well, so that writing the rows back
+                // keeps their order.
+                for (auto child = nested->items.rbegin(); child != nested->items.rend(); ++child) {
+                    WriteSourceRow(*list, rows++, **child, 1, selected.contains(child->Get()));
                 }
             }
         }

@@ -97,7 +97,7 @@ TEST_F(SourcesListTest, RowsListTheTopmostItemFirstAndExpandedGroupsWithTheirIte
     a.zorder = 7;
 
     window->RefreshSourceList();
-    EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "g", ">x", ">y", "a"}));
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "g", ">y", ">x", "a"}));
     INT position = 0;
     for (const ComPtr<CVideoItem>& item : scene->items) {
         EXPECT_EQ(item->zorder, position++) << "the stacking order follows the list";

@@ -6,7 +6,6 @@
 #include "control/commands/capture_item_commands.h"
 #include "control/commands/command_families.h"
 #include "control/commands/item_add_request.h"
-#include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/base/hresult_text.h"
@@ -135,7 +134,7 @@ HRESULT RemoveSource(CommandCall& call) {
     }
     if (call.argument.IsEmpty()) {
         if (CPropsDlg* panel = call.ChosenPanel()) {
-            RemoveSelectedSources(*panel);
+            panel->OnRemove();
         }
         return S_OK;
     }

@@ -6,7 +6,6 @@
 #include "control/automation/haldor_proxy.h"
 #include "control/commands/command_families.h"
 #include "control/commands/sound_commands.h"
-#include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
@@ -43,9 +42,9 @@ HRESULT CancelLabelEdit(const CommandCall& call) {
     return S_OK;
 }
 
-HRESULT RunOnChosenPanel(const CommandCall& call, HRESULT (*action)(CPropsDlg&)) {
+HRESULT RunOnChosenPanel(const CommandCall& call, void (CPropsDlg::*action)()) {
     if (CPropsDlg* panel = call.ChosenPanel()) {
-        action(*panel);
+        (panel->*action)();
     }
     return S_OK;
 }
@@ -115,13 +114,13 @@ HRESULT RunPanelCommand(CommandCall& call) {
     CHaldorDlg& dialog = call.dialog;
     const std::u16string_view name = call.name;
     if (name == u"srcsettings") {
-        return RunOnChosenPanel(call, OpenSelectedSourceSettings);
+        return RunOnChosenPanel(call, &CPropsDlg::OnSettings);
     }
     if (name == u"srcmoveup") {
-        return RunOnChosenPanel(call, MoveSelectedSourcesUp);
+        return RunOnChosenPanel(call, &CPropsDlg::OnMoveUp);
     }
     if (name == u"srcmovedown") {
-        return RunOnChosenPanel(call, MoveSelectedSourcesDown);
+        return RunOnChosenPanel(call, &CPropsDlg::OnMoveDown);
     }
     if (name == u"srceditlabel") {
         return EditSelectedLabel(call);

@@ -1,7 +1,7 @@
 // Renaming a row in place: an edit window over the label, begun with LVM_EDITLABELW (or F2),
 // ended by Enter, a loss of focus or LVM_CANCELEDITLABEL / Escape, with the owner asked before
-// (LVN_BEGINLABELEDITW, non-zero refuses) and told after (LVN_ENDLABELEDITW, non-zero keeps the
-// new text).
+// (LVN_BEGINLABELEDITW, the edit already made; non-zero refuses) and told after
+// (LVN_ENDLABELEDITW, non-zero keeps the new text).
 #include "platform/controls/control_procedures.h"
 #include "platform/controls/control_window.h"
 #include "platform/controls/list_view_control.h"
@@ -49,9 +49,7 @@ HWND ListView::EditLabel(int row) {
     begin.item.cchTextMax = static_cast<int>(text.size()) + 1;
     begin.item.state = rows_[static_cast<std::size_t>(row)].state;
     begin.item.lParam = rows_[static_cast<std::size_t>(row)].lParam;
-    if (Notify(begin.hdr, LVN_BEGINLABELEDITW) || !ValidRow(row)) {
-        return nullptr;
-    }
+    // The edit exists while the owner is asked, as the owner may fill and place it then.
     const RECT label = LayoutOf(row).label;
     HWND edit = CreateWindowExW(
         0, WC_EDIT, text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, label.left,
@@ -63,6 +61,14 @@ HWND ListView::EditLabel(int row) {
     SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProcedure));
     labelEdit_ = edit;
     editRow_ = row;
+    if (Notify(begin.hdr, LVN_BEGINLABELEDITW) || !ValidRow(row) || labelEdit_ != edit) {
+        if (labelEdit_ == edit) {
+            labelEdit_ = nullptr;
+            editRow_ = -1;
+        }
+        DestroyWindow(edit);
+        return nullptr;
+    }
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SetFocus(edit);
     return edit;

@@ -73,6 +73,36 @@ TEST_F(ListViewLabelEditTest, EnterKeepsTheTypedTextWhenTheOwnerAccepts) {
     EXPECT_EQ(Read(list).editingRow, -1);
 }
 
+// The owner may fill and place the edit while it is asked; refusing takes the edit away again.
+TEST_F(ListViewLabelEditTest, TheOwnerFindsTheEditWhenAskedAndRefusingDestroysIt) {
+    HWND list = CreateList();
+    HWND seen = nullptr;
+    for (const bool refuse : {false, true}) {
+        Recorder().notifyAnswer = [&](NMHDR* header) -> LRESULT {
+            if (header->code != LVN_BEGINLABELEDITW) {
+                return 0;
+            }
+            seen = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+            SetWindowTextW(seen, u"from owner");
+            return refuse;
+        };
+        SetFocus(list);
+        auto edit = reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, 0, 0));
+        ASSERT_NE(seen, nullptr);
+        if (refuse) {
+            EXPECT_EQ(edit, nullptr);
+            EXPECT_FALSE(IsWindow(seen));
+            EXPECT_EQ(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0), 0);
+        } else {
+            EXPECT_EQ(edit, seen);
+            WCHAR text[32] = {};
+            GetWindowTextW(edit, text, 32);
+            EXPECT_EQ(std::u16string(text), u"from owner");
+            SendMessageW(list, LVM_CANCELEDITLABEL, 0, 0);
+        }
+    }
+}
+
 TEST_F(ListViewLabelEditTest, OwnerRefusingTheEndKeepsTheOldText) {
     HWND list = CreateList();
     Answer(false, false);
