@@ -1,5 +1,6 @@
 // What the source list takes from the panel besides its rows: the row images, sized for the
-// panel's DPI.
+// panel's DPI, and whether an item belongs to the scene the view shows.
+#include <algorithm>
 
 #include "app/main_dialog.h"
 #include "dialogs/props_dlg.h"
@@ -45,4 +46,28 @@ void CPropsDlg::SetRowIconSize(int width, int height) {
     m_sourceList.SetColumnWidth(kLockColumn, width - kImageColumnMargin);
     m_sourceList.SetColumnWidth(kVisibleColumn, width - kImageColumnMargin);
     UpdateListColumns();
+}
+
+BOOL CPropsDlg::IsItemInViewScene(const CVideoItem* item) const {
+    if (item == nullptr || m_view == nullptr || m_view->m_owner == nullptr) {
+        return FALSE;
+    }
+    ComPtr<CVideoPlaceConfig> scene;
+    m_view->GetScene(scene, false);
+    if (scene == nullptr) {
+        return FALSE;
+    }
+    const auto holds = [item](const CVideoPlaceConfig& candidate) {
+        return std::any_of(candidate.items.begin(), candidate.items.end(),
+                           [item](const ComPtr<CVideoItem>& held) { return held.Get() == item; });
+    };
+    if (holds(*scene)) {
+        return TRUE;
+    }
+    return std::any_of(scene->items.begin(), scene->items.end(),
+                       [&](const ComPtr<CVideoItem>& held) {
+                           const CVideoSource* source = held->source.Get();
+                           return source != nullptr && source->type == SOURCE_KIND_GROUP &&
+                                  source->nestedScene != nullptr && holds(*source->nestedScene);
+                       });
 }

@@ -59,25 +59,6 @@ CString MergedIdList(const std::list<ComPtr<CVideoItem>>& current,
 
 }  // namespace
 
-BOOL CPropsDlg::IsItemInViewScene(const CVideoItem* item) const {
-    const CVideoPlaceConfig* scene = m_view != nullptr ? m_view->ShownScene() : nullptr;
-    if (item == nullptr || scene == nullptr) {
-        return FALSE;
-    }
-    for (const ComPtr<CVideoItem>& entry : scene->items) {
-        if (entry.Get() == item) {
-            return TRUE;
-        }
-        const CVideoPlaceConfig* group = entry->GetGroupScene();
-        if (group != nullptr &&
-            std::any_of(group->items.begin(), group->items.end(),
-                        [item](const ComPtr<CVideoItem>& child) { return child.Get() == item; })) {
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 HRESULT CPropsDlg::SyncItemsToScene(const std::vector<const CVideoItem*>& removed) {
     CVideoDlg* preview = m_view != nullptr ? m_view->m_videoDlg.get() : nullptr;
     if (preview == nullptr || !preview->GetRenderEngine()) {

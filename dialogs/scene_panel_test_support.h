@@ -31,6 +31,8 @@ protected:
         view = &AddView(0, 0);
         window = view->m_videoDlg.get();
         scene = &AddScene();
+        // Listed first, so that it is the view's current scene as well as the one it shows.
+        dialog.presentation.placements.emplace_back(scene);
         window->SetScene(scene);
         view->m_currentSceneRef = SceneRef(0);
         dialog.m_appEventQueue.SetPageHost(&shell);
