@@ -12,8 +12,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,13 +21,10 @@
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
-#include "engines/mediagraph/mp4_boxes.h"
 #include "platform/text/convert.h"
 
 namespace {
 
-using haldor::mediagraph::mp4::BoxAt;
-using haldor::mediagraph::mp4::BoxPlace;
 using haldor::mediagraph::testing::BrightOnsets;
 using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
@@ -208,15 +203,21 @@ TEST_F(RecordingStopsProgramTest, AKilledProgramLeavesARecordingThatPlays) {
 // index is refused whole by the readers of today; a full disk's such cut the writer removes (the
 // media graph's tests fill the disk at many places).
 std::size_t PowerCutAbout(const std::string& bytes, double part) {
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                             bytes.size());
     const auto about = static_cast<std::size_t>(static_cast<double>(bytes.size()) * part);
-    for (std::optional<BoxPlace> box = BoxAt(file, 0); box;
-         box = BoxAt(file, box->offset + box->size)) {
-        if (box->offset + box->size > about &&
-            std::string_view(bytes).substr(box->offset + 4, 4) == "mdat" && box->size > 200) {
-            return std::max(about, box->offset + 100);
+    // The file's top-level boxes, each a 32-bit big-endian size and a four-letter type.
+    std::size_t offset = 0;
+    while (offset + 8 <= bytes.size()) {
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            size = size << 8 | static_cast<std::uint8_t>(bytes[offset + i]);
         }
+        if (size < 8 || size > bytes.size() - offset) {
+            break;
+        }
+        if (offset + size > about && bytes.compare(offset + 4, 4, "mdat") == 0 && size > 200) {
+            return std::max(about, offset + 100);
+        }
+        offset += size;
     }
     return about;
 }
