@@ -313,7 +313,11 @@ TEST_F(RecordingStopsProgramTest, ARemovedFolderStopsTheRecordingSayingSo) {
     const std::string file = (takes / "take.mp4").string();
     ASSERT_EQ(Record(file).exitCode, 0);
     RecordFor(file, 1.0);
-    std::filesystem::remove_all(takes);
+    // The folder goes in one step: removed file by file, the program may look between the file
+    // and its folder and rightly find only the file gone.
+    const std::filesystem::path gone = folder_.path() / "gone";
+    std::filesystem::rename(takes, gone);
+    std::filesystem::remove_all(gone);
     std::string seen;
     ExpectStoppedSaying(*events, seen, file,
                         "the recording's folder was removed: 0x80070003 (path not found)");
