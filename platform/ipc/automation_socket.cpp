@@ -97,7 +97,14 @@ DWORD AutomationConnection::Receive(AutomationFrame* frame, AutomationFrameError
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     ssize_t received = -1;
+    bool resetSeen = false;
     while ((received = recvmsg(socket_.get(), &message, MSG_CMSG_CLOEXEC)) < 0) {
+        // A peer that ended with a packet of ours unread is reported as a reset once, before
+        // the packets it sent first: those (a notice of why it ended) are still read after it.
+        if (errno == ECONNRESET && !resetSeen) {
+            resetSeen = true;
+            continue;
+        }
         if (errno != EINTR) {
             return ErrorOfSocketCall(errno);
         }

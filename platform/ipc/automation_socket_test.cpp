@@ -300,4 +300,20 @@ TEST(AutomationSocketTest, ThePeersEndIsSeenOnBothCalls) {
     EXPECT_EQ(a.Send(TextFrame(1, u"x")), ERROR_BROKEN_PIPE);
 }
 
+// A peer that says its last words and ends the connection with a frame of ours unread: the
+// kernel reports the reset first, and the last words are still read after it.
+TEST(AutomationSocketTest, WordsSentBeforeAnEndThatLeftOursUnreadAreStillRead) {
+    AutomationConnection a;
+    AutomationConnection b;
+    ASSERT_EQ(MakeAutomationPair(&a, &b), ERROR_SUCCESS);
+    ASSERT_EQ(b.Send(TextFrame(7, u"last words")), ERROR_SUCCESS);
+    ASSERT_EQ(a.Send(TextFrame(1, u"unread")), ERROR_SUCCESS);
+    b = AutomationConnection();
+    AutomationFrame frame;
+    AutomationFrameError refused{};
+    ASSERT_EQ(a.Receive(&frame, &refused), ERROR_SUCCESS);
+    EXPECT_EQ(*std::get<AutomationText>(frame.arguments.at(0)), u"last words");
+    EXPECT_EQ(a.Receive(&frame, &refused), ERROR_BROKEN_PIPE);
+}
+
 }  // namespace
