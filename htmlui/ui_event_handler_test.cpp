@@ -284,8 +284,11 @@ TEST_F(UiEventHandlerTest, PostsRacingTheHandlersEndAreQueuedOrRefused) {
                     ++refused;
                     return;
                 }
-                // Queued; E_FAIL (and not queued) once the window's message queue is full.
-                EXPECT_TRUE(hr == S_OK || hr == E_FAIL);
+                // Queued; E_FAIL (and not queued) once the window's message queue is full, or
+                // the quota refusal while the handler's own queue holds all it takes.
+                EXPECT_TRUE(hr == S_OK || hr == E_FAIL ||
+                            hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA))
+                    << std::hex << hr;
                 ++accepted;
             }
         });
