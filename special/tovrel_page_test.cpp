@@ -270,6 +270,8 @@ TEST_F(TovrelPageTest, ASecondPageOfTheNameReplacesTheFirst) {
 // The pipe asks for the access its security setting names (which here grants this user's own
 // processes only); the application name is part of its name.
 TEST_F(TovrelPageTest, ThePipeFollowsTheApplicationNameAndTheSecuritySetting) {
+    // The page serves its pipe on its own thread: read the access once it waits for a client.
+    ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(PipeName().c_str(), 20) == TRUE; }));
     const auto requested = ipc_testing::RequestedPipeAccess(PipeName().c_str());
     ASSERT_TRUE(requested);
     ASSERT_EQ(requested->entries.size(), 2u);
