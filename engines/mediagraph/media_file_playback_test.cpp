@@ -117,6 +117,18 @@ protected:
         return graph;
     }
 
+    // Steps the clock until the graph tells its file has ended.
+    bool StepUntilComplete(IJXMediaGraph& graph) {
+        LONG code = 0;
+        LONG_PTR param1 = 0, param2 = 0;
+        return StepTheWaitsUntil(
+            [&] {
+                return graph.GetNextEvent(&code, &param1, &param2, 0) == S_OK &&
+                       code == EC_COMPLETE;
+            },
+            kStepMs);
+    }
+
     static constexpr ULONGLONG kStepMs = 100;  // the clip's frame period
     ManualClock clock{1000};
     haldor::testing::Watchdog watchdog;
@@ -187,13 +199,7 @@ TEST_F(MediaFilePlayback, MovingThePositionSeeksAndTheEndCompletes) {
     LONGLONG duration = 0;
     ASSERT_EQ(graph->GetDuration(&duration), S_OK);
     EXPECT_NEAR(static_cast<double>(duration), 30000000.0, 1000000.0);
-    LONG code = 0;
-    LONG_PTR param1 = 0, param2 = 0;
-    ASSERT_TRUE(StepTheWaitsUntil(
-        [&] {
-            return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK && code == EC_COMPLETE;
-        },
-        kStepMs));
+    ASSERT_TRUE(StepUntilComplete(*graph));
     EXPECT_EQ(recorder->Frames().back().centre, Colour::Blue);
 
     // A looping source goes back to the start once the file has ended: it plays again.
@@ -277,14 +283,7 @@ TEST_F(MediaFilePlayback, APictureIsShownUpToItsSideAndPixelLimitsAndNotOnePast)
             // A large picture may take longer to decode than the clip lasts: it shows late.
             ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Red); }, kStepMs));
         } else {
-            LONG code = 0;
-            LONG_PTR param1 = 0, param2 = 0;
-            ASSERT_TRUE(StepTheWaitsUntil(
-                [&] {
-                    return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK &&
-                           code == EC_COMPLETE;
-                },
-                kStepMs));
+            ASSERT_TRUE(StepUntilComplete(*graph));
             EXPECT_TRUE(recorder->Frames().empty()) << ::testing::PrintToString(recorder->Frames());
             continue;
         }
@@ -323,14 +322,7 @@ TEST_F(MediaFilePlayback, DamagedFilesPlayWhatTheyHold) {
             ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Red); }, kStepMs));
         }
         // On to the end of the file's stated length: whatever comes is in order and in time.
-        LONG code = 0;
-        LONG_PTR param1 = 0, param2 = 0;
-        ASSERT_TRUE(StepTheWaitsUntil(
-            [&] {
-                return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK &&
-                       code == EC_COMPLETE;
-            },
-            kStepMs));
+        ASSERT_TRUE(StepUntilComplete(*graph));
         const std::vector<SunkFrame> frames = recorder->Frames();
         for (std::size_t i = 1; i < frames.size(); ++i) {
             EXPECT_GT(frames[i].time, frames[i - 1].time);
