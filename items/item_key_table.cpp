@@ -5,8 +5,6 @@
 namespace haldor::items::props {
 namespace {
 
-constexpr std::u16string_view kPropPrefix = u"prop:";
-
 std::vector<ItemKeyRow> MakeRows() {
     std::vector<ItemKeyRow> rows;
     AppendItemCommandRows(rows);
@@ -60,11 +58,6 @@ CString ItemKeyListing() {
                    CString(row.values) + u"\n";
     }
     return listing;
-}
-
-std::u16string_view ShortItemKeyName(const ItemKeyRow& row) {
-    const std::u16string_view name(row.name);
-    return name.starts_with(kPropPrefix) ? name.substr(kPropPrefix.size()) : name;
 }
 
 }  // namespace haldor::items::props

@@ -54,7 +54,4 @@ const ItemKeyRow* FindItemKeyRow(std::u16string_view name);
 // separated by tabs.
 CString ItemKeyListing();
 
-// The name after "prop:" (the whole name when it has no such prefix).
-std::u16string_view ShortItemKeyName(const ItemKeyRow& row);
-
 }  // namespace haldor::items::props
