@@ -395,8 +395,9 @@ TEST(PanelIconPicturesTest, EachStateHasAPictureOfItsOwn) {
     }
 }
 
-// The microphone's button shows its checked picture (a red stroke) only while checked.
-TEST_F(SceneButtonsTest, TheMicrophoneButtonDrawsTheIconOfItsState) {
+// Checked, the microphone's button says the view captures it; unchecked, its picture is struck
+// through in red.
+TEST_F(SceneButtonsTest, TheMicrophoneButtonIsStruckThroughWhileOff) {
     const auto redPixels = [this] {
         const dialogs_testing::Shown shown(Panel().m_micButton.m_hWnd);
         int red = 0;
@@ -408,9 +409,9 @@ TEST_F(SceneButtonsTest, TheMicrophoneButtonDrawsTheIconOfItsState) {
         }
         return red;
     };
-    Panel().m_micButton.SetCheckState(0, TRUE);
-    EXPECT_EQ(redPixels(), 0);
     Panel().m_micButton.SetCheckState(1, TRUE);
+    EXPECT_EQ(redPixels(), 0);
+    Panel().m_micButton.SetCheckState(0, TRUE);
     EXPECT_GT(redPixels(), 4);
 }
 
