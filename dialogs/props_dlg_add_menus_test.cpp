@@ -23,6 +23,7 @@
 #include "platform/dshow/media_subtypes.h"
 #include "platform/mfc/mfc_test_support.h"
 #include "platform/mfc/mfc_testing.h"
+#include "platform/ui/keyboard_input.h"
 #include "platform/ui/menu_testing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/ui_testing.h"
@@ -128,6 +129,37 @@ TEST_F(PropsDlgAddMenusTest, WithNothingToCaptureTheMenuOffersAFileAndAScreenReg
     EXPECT_TRUE(scene->items.empty());
 }
 
+// Another program's window, chosen from the window sub-menu, becomes a screen item that follows
+// the window by the window capture method.
+TEST_F(PropsDlgAddMenusTest, AWindowChosenFromTheMenuIsCapturedByTheWindowMethod) {
+    haldor::ui::testing::ForeignWindow notes;
+    notes.className = u"Editor";
+    notes.title = u"Notes";
+    notes.processId = 4242;
+    notes.rect = RECT{10, 10, 410, 310};
+    const HWND window = haldor::ui::testing::CreateForeignWindow(notes);
+    ASSERT_NE(window, nullptr);
+    const auto listed = ChooseFromMenu(0);
+    Panel().ShowAddMenu(Request());
+    UINT entry = 0;
+    for (const std::u16string& line : listed->lines) {
+        // "  <id> <caption>" within the window sub-menu.
+        if (line.starts_with(u"  ") && line.find(u"Notes") != std::u16string::npos) {
+            entry = static_cast<UINT>(std::stoul(std::string(line.begin() + 2, line.end())));
+        }
+    }
+    ASSERT_NE(entry, 0u) << "the window is offered";
+    ASSERT_TRUE(scene->items.empty());
+
+    const auto chosen = ChooseFromMenu(entry);
+    Panel().ShowAddMenu(Request());
+    ASSERT_EQ(scene->items.size(), 1u);
+    const CVideoSource& source = *scene->items.front()->source;
+    EXPECT_EQ(source.type, SOURCE_KIND_SCREEN);
+    EXPECT_EQ(source.ScrCapMethod, 4);
+    haldor::ui::testing::DestroyForeignWindow(window);
+}
+
 // Left-out devices leave gaps in the ids; the microphones follow one separator, after the unused
 // id of the depth camera's filter, which cannot be made here.
 TEST_F(PropsDlgAddMenusTest, TheCameraMenuListsOtherProgramsDevicesWithStableIds) {
@@ -218,6 +250,24 @@ TEST_F(PropsDlgGameMenuTest, TheGameMenuOpensAtTheCallersPointWithItsFlags) {
     EXPECT_EQ(shown->at.x, 40);
     EXPECT_EQ(shown->at.y, 50);
     EXPECT_EQ(shown->lines[1], u"2 <unknown> (PID: 2147483633), handle: 77 (Racer)");
+}
+
+// A game chosen with Shift held is captured only while it is the active window.
+TEST_F(PropsDlgGameMenuTest, ShiftOnAGameChoiceTracksTheActiveWindow) {
+    for (const bool shift : {false, true}) {
+        if (shift) {
+            haldor::ui::testing::InjectKey(VK_SHIFT, true);
+            haldor::ui::testing::PumpUntilIdle();
+        }
+        const auto shown = ChooseFromMenu(8);
+        Panel().ShowAddMenu(Request());
+        ASSERT_EQ(scene->items.size(), shift ? 2u : 1u);
+        const CVideoSource& source = *scene->items.back()->source;
+        EXPECT_EQ(source.type, SOURCE_KIND_GAME);
+        EXPECT_EQ(source.GameCapTrackActive, shift ? 1 : 0);
+    }
+    haldor::ui::testing::InjectKey(VK_SHIFT, false);
+    haldor::ui::testing::ResetInputState();
 }
 
 TEST_F(PropsDlgGameMenuTest, WithoutGamesTheGameMenuIsNotShown) {

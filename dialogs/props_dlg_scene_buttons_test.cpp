@@ -11,9 +11,9 @@
 #include "platform/controls/common_notifications.h"
 #include "platform/controls/icons.h"
 #include "platform/controls/scroll_bar_messages.h"
-#include "platform/gdi/bitmap_layout.h"
 #include "platform/gdi/gdi_drawing.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_test_canvas.h"
 #include "platform/picture/icon_resources.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/keyboard_input.h"
@@ -26,23 +26,10 @@ using haldor::ui::testing::PointerAction;
 
 // The colour a brush paints, read from a one-pixel picture it filled.
 COLORREF PaintedBy(HBRUSH brush) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HBITMAP picture = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, picture);
+    const TestCanvas canvas(1, 1);
     const RECT cell{0, 0, 1, 1};
-    ::FillRect(memory, &cell, brush);
-    const std::uint32_t pixel = *static_cast<const std::uint32_t*>(bits);
-    ::SelectObject(memory, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(memory);
+    ::FillRect(canvas.Dc(), &cell, brush);
+    const std::uint32_t pixel = canvas.Pixel(0, 0);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8),
                static_cast<BYTE>(pixel));
 }
@@ -50,25 +37,17 @@ COLORREF PaintedBy(HBRUSH brush) {
 // An icon's picture: its pixels drawn at their own size over black, top row first.
 std::vector<std::uint32_t> PictureOf(HICON icon) {
     constexpr int kSide = 32;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = -kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HBITMAP picture = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, picture);
-    std::vector<std::uint32_t> pixels;
-    if (icon != nullptr && ::DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)) {
-        const auto* first = static_cast<const std::uint32_t*>(bits);
-        pixels.assign(first, first + kSide * kSide);
+    const TestCanvas canvas(kSide, kSide);
+    canvas.FillPixels(0);
+    if (icon == nullptr || !::DrawIconEx(canvas.Dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)) {
+        return {};
     }
-    ::SelectObject(memory, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(memory);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            pixels.push_back(canvas.Pixel(x, y));
+        }
+    }
     return pixels;
 }
 
