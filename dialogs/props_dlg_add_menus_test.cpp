@@ -20,6 +20,7 @@
 #include "platform/controls/image_list.h"
 #include "platform/controls/list_view_messages.h"
 #include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/mfc/mfc_test_support.h"
 #include "platform/mfc/mfc_testing.h"
@@ -42,15 +43,14 @@ using haldor::ui::testing::ScriptMenuChoiceSeen;
 // its own lines indented by two spaces.
 void Describe(HMENU menu, const std::u16string& indent, std::vector<std::u16string>& lines) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if ((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) != 0) {
-            lines.push_back(indent + u"---");
-            continue;
-        }
         WCHAR text[512] = {};
         GetMenuStringW(menu, i, text, 512, MF_BYPOSITION);
+        // A sub-menu's state carries its entry count in the high byte, where MF_SEPARATOR lies.
         if (HMENU sub = GetSubMenu(menu, i)) {
             lines.push_back(indent + u"> " + text);
             Describe(sub, indent + u"  ", lines);
+        } else if ((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) != 0) {
+            lines.push_back(indent + u"---");
         } else {
             const std::string id = std::to_string(GetMenuItemID(menu, i));
             lines.push_back(indent + std::u16string(id.begin(), id.end()) + u" " + text);
@@ -101,9 +101,10 @@ protected:
 // Cameras and microphones of every kind the menu tells apart. Lists are sorted by name, so the
 // cameras stand at: 0 depth interface, 1 own virtual camera, 2 depth camera, 3 depth camera's
 // virtual driver, 4 own screen capture, 5 webcam; the microphones at 0 own, 1 "Mic & Line".
-void InstallDevices() {
-    CatalogueBuilder()
-        .Camera(u"@device:pnp:\\\\?\\usb#vid_8086&pid_0a66&mi_02#7", u"Depth interface")
+// `filters` join them: filters made by their class ids.
+void InstallDevices(const std::vector<haldor::devices::DeviceEntry>& filters = {}) {
+    CatalogueBuilder devices;
+    devices.Camera(u"@device:pnp:\\\\?\\usb#vid_8086&pid_0a66&mi_02#7", u"Depth interface")
         .Camera(u"@device:sw:haldor", u"Haldor Virtual Camera")
         .Camera(u"@device:pnp:r200", u"Intel(R) RealSense(TM) 3D Camera (R200) RGB")
         .Camera(u"@device:sw:virtual", u"Intel(R) RealSense(TM) 3D Camera Virtual Driver")
@@ -111,8 +112,11 @@ void InstallDevices() {
         .Camera(u"@device:pnp:webcam", u"Webcam")
         .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 400000)
         .Microphone(u"@device:cm:haldor", u"Haldor Audio")
-        .Microphone(u"@device:cm:line", u"Mic & Line")
-        .Install();
+        .Microphone(u"@device:cm:line", u"Mic & Line");
+    for (const haldor::devices::DeviceEntry& filter : filters) {
+        devices.Device(filter);
+    }
+    devices.Install();
 }
 
 TEST_F(PropsDlgAddMenusTest, WithNothingToCaptureTheMenuOffersAFileAndAScreenRegion) {
@@ -176,6 +180,46 @@ TEST_F(PropsDlgAddMenusTest, TheCameraMenuListsOtherProgramsDevicesWithStableIds
                                 u"1 Add media file...",
                                 u"2 Add screen region...",
                             }));
+}
+
+// The capture card's filter and, with a depth camera listed, its green-screen filter follow the
+// cameras when they can be made; each adds an item of its class.
+TEST_F(PropsDlgAddMenusTest, FiltersThatCanBeMadeFollowTheCamerasAndAddTheirItems) {
+    // Both are filters of the system's list only, not capture devices of their own here.
+    haldor::devices::DeviceEntry card;
+    card.category = CLSID_LegacyAmFilterCategory;
+    card.displayName = u"@device:sw:card";
+    card.filterClass = kElgatoCaptureFilterClass;
+    card.createdByClass = true;
+    haldor::devices::DeviceEntry greenScreen = GreenScreenFilterFor(u"@device:pnp:r200");
+    greenScreen.category = CLSID_LegacyAmFilterCategory;
+    InstallDevices({card, greenScreen});
+    view.m_addSourceMenuTexts[CString(u"AddCamera")] = CString(u"Webcams");
+    const auto shown = ChooseFromMenu(0);
+    Panel().ShowAddMenu(Request());
+    EXPECT_EQ(shown->lines, (std::vector<std::u16string>{
+                                u"> Webcams",
+                                u"  8 Intel(R) RealSense(TM) 3D Camera (R200) RGB",
+                                u"  11 Webcam",
+                                u"  12 Elgato Game Capture HD",
+                                u"  13 Intel RealSense Green Screen",
+                                u"  ---",
+                                u"  15 Mic && Line",
+                                u"1 Add media file...",
+                                u"2 Add screen region...",
+                            }));
+    for (const UINT command : {12u, 13u}) {
+        const auto chosen = ChooseFromMenu(command);
+        Panel().ShowAddMenu(Request());
+    }
+    CString cardId;
+    GuidToString(cardId, kElgatoCaptureFilterClass);
+    CString greenId;
+    GuidToString(greenId, kRealSenseGreenScreenFilterClass);
+    EXPECT_EQ(SourceTexts(),
+              (std::vector<std::u16string>{std::u16string(u"clsid:") + cardId.GetString(),
+                                           std::u16string(u"clsid:") + greenId.GetString()}));
+    EXPECT_TRUE(dialog.calls.empty()) << "filters are no devices of the camera command";
 }
 
 struct DeviceChoice {
