@@ -9,6 +9,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "control/automation/haldor_proxy.h"
+#include "dialogs/add_source_menu_entries.h"
 #include "dialogs/dialogs_test_support.h"
 #include "dialogs/props_dlg.h"
 #include "dialogs/props_dlg_test_support.h"
@@ -24,6 +25,7 @@
 #include "platform/dshow/media_subtypes.h"
 #include "platform/mfc/mfc_test_support.h"
 #include "platform/mfc/mfc_testing.h"
+#include "platform/text/convert.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/menu_testing.h"
 #include "platform/ui/menus.h"
@@ -131,6 +133,41 @@ TEST_F(PropsDlgAddMenusTest, WithNothingToCaptureTheMenuOffersAFileAndAScreenReg
     EXPECT_EQ(shown->at.x, button.left);
     EXPECT_EQ(shown->at.y, button.top);
     EXPECT_TRUE(scene->items.empty());
+}
+
+// A region picked on the screen becomes a screen item; a picker left with the right button adds
+// nothing.
+TEST_F(PropsDlgAddMenusTest, AScreenRegionPickedFromTheMenuBecomesAScreenItem) {
+    haldor::ui::testing::SetMonitors({haldor::ui::testing::SimulatedMonitor{
+        {0, 0, 800, 600}, {0, 0, 800, 600}, u"\\\\.\\DISPLAY1", 96, true}});
+    using haldor::ui::testing::InjectPointer;
+    using haldor::ui::testing::PointerAction;
+    haldor::mfc::testing::ScriptModalStep([](CDialog&) {
+        InjectPointer(PointerAction::kRightUp, POINT{100, 100});
+    });
+    auto chosen = ChooseFromMenu(add_source_menu::kScreenRegionCommand);
+    Panel().ShowAddMenu(Request());
+    EXPECT_TRUE(scene->items.empty());
+
+    haldor::mfc::testing::ScriptModalStep([](CDialog&) {
+        InjectPointer(PointerAction::kMove, POINT{100, 100});
+        InjectPointer(PointerAction::kLeftDown, POINT{100, 100});
+        InjectPointer(PointerAction::kMove, POINT{350, 250});
+        InjectPointer(PointerAction::kLeftUp, POINT{350, 250});
+    });
+    chosen = ChooseFromMenu(add_source_menu::kScreenRegionCommand);
+    Panel().ShowAddMenu(Request());
+    ASSERT_EQ(scene->items.size(), 1u);
+    const CVideoSource& source = *scene->items.front()->source;
+    EXPECT_EQ(source.type, SOURCE_KIND_SCREEN);
+    // The corners dragged over, the last pixel included.
+    const std::u16string text = source.item.GetString();
+    for (const char16_t* attribute :
+         {u"left=\"100\"", u"top=\"100\"", u"width=\"251\"", u"height=\"151\""}) {
+        EXPECT_NE(text.find(attribute), std::u16string::npos) << Utf16ToUtf8(text);
+    }
+    EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 0u);
+    haldor::ui::testing::SetMonitors({});
 }
 
 // Another program's window, chosen from the window sub-menu, becomes a screen item that follows
