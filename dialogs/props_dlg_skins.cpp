@@ -1,12 +1,12 @@
 // The scene panel's skins: the light buttons of the list, the dark buttons of the header, the
-// preset buttons and the volume sliders in the main dialog's colours.
+// preset buttons, the volume sliders in the main dialog's colours, and the program's icons on the
+// buttons that show pictures instead of captions.
 #include <initializer_list>
-
-#include "platform/picture/icon_resources.h"
 
 #include "app/main_dialog.h"
 #include "dialogs/props_dlg.h"
 #include "dialogs/props_dlg_schemes.h"
+#include "platform/picture/icon_resources.h"
 #include "scenes/haldor_view.h"
 
 namespace {
