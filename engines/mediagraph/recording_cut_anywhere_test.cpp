@@ -55,9 +55,10 @@ void Receive(AVCodecContext* decoder, AVFrame* frame, Played* played) {
     }
 }
 
-// Plays files of the same streams. The picture decoder is kept from file to file, as opening one
-// costs more than what the small files hold; the sound decoder starts anew with each file, as
-// one that was flushed plays its first samples otherwise than a new one.
+// Plays files of the same streams with decoders kept from file to file and flushed between them,
+// as opening decoders costs more than the small files hold. A flushed sound decoder plays a
+// file's first samples otherwise than a new one: the files compared are all played by flushed
+// decoders.
 class Player {
 public:
     // The decoders for the streams of `path`; none when it cannot be opened.
@@ -229,7 +230,7 @@ TEST(RecordingCutAnywhere, EveryCutOfTheLastFragmentPlaysItsWholeFragments) {
         << "the writes recorded are the file";
     av_log_set_level(AV_LOG_QUIET);
     Player player(target.file);
-    player.Play(target.file);
+    player.Play(target.file);  // from here on, every file meets flushed decoders
     const Played whole = player.Play(target.file);
     ASSERT_TRUE(whole.opened);
     ASSERT_GE(whole.lumas.size(), static_cast<std::size_t>(kFrames - 2));
