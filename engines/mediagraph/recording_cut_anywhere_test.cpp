@@ -206,20 +206,26 @@ TEST(RecordingCutAnywhere, EveryCutOfTheLastFragmentPlaysItsWholeFragments) {
     std::vector<RecordedWrite> writes;
     haldor::files::file_random_write_testing::RecordWrites(&writes);
     std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
-    ASSERT_EQ(backend->Open(target, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
+    // Ten pictures a second, so that few are decoded for each cut.
+    constexpr int kRate = 10;
+    constexpr REFERENCE_TIME kFrameTime = 10000000 / kRate;
+    constexpr LONG kSamples = 48000 / kRate;
+    ASSERT_EQ(backend->Open(target, {}, {.width = 64, .height = 36, .frameTime = kFrameTime}),
+              S_OK);
     // Pictures that brighten and a tone, so that what plays can be told from what does not.
     std::vector<BYTE> pixels(64 * 36 * 4);
-    std::vector<float> sound(48000 / 25 * 2);
-    constexpr int kFrames = 35;
+    std::vector<float> sound(static_cast<std::size_t>(kSamples) * 2);
+    constexpr int kFrames = 15;
     for (int frame = 0; frame < kFrames; ++frame) {
-        std::fill(pixels.begin(), pixels.end(), static_cast<BYTE>(frame * 4));
+        std::fill(pixels.begin(), pixels.end(), static_cast<BYTE>(frame * 12));
         for (std::size_t at = 0; at < sound.size(); ++at) {
-            const double time = frame / 25.0 + static_cast<double>(at / 2) / 48000;
+            const double time =
+                static_cast<double>(frame) / kRate + static_cast<double>(at / 2) / 48000;
             sound[at] = static_cast<float>(0.25 * std::sin(2 * M_PI * 440 * time));
         }
-        const REFERENCE_TIME time = frame * 400000LL;
+        const REFERENCE_TIME time = frame * kFrameTime;
         ASSERT_EQ(backend->WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result, S_OK);
-        ASSERT_EQ(backend->WriteAudio({sound.data(), 48000 / 25, time}).result, S_OK);
+        ASSERT_EQ(backend->WriteAudio({sound.data(), kSamples, time}).result, S_OK);
     }
     backend->Close();
     haldor::files::file_random_write_testing::StopRecordingWrites();
@@ -242,7 +248,7 @@ TEST(RecordingCutAnywhere, EveryCutOfTheLastFragmentPlaysItsWholeFragments) {
     Save(Bytes(finished.begin(), finished.begin() + static_cast<long>(lastIndex)), cutPath);
     const Played before = player.Play(cutPath);
     ASSERT_TRUE(before.opened);
-    ASSERT_GE(before.lumas.size(), 25u);
+    ASSERT_GE(before.lumas.size(), static_cast<std::size_t>(kRate));
     ASSERT_LT(before.lumas.size(), whole.lumas.size());
     ASSERT_TRUE(InOrderWithin(whole.lumas, before.lumas));
     ASSERT_TRUE(Begins(whole.sound, before.sound));
@@ -269,7 +275,7 @@ TEST(RecordingCutAnywhere, EveryCutOfTheLastFragmentPlaysItsWholeFragments) {
             ASSERT_TRUE(Begins(whole.sound, played.sound));
         }
     }
-    EXPECT_GT(tried, 300u);
+    EXPECT_GT(tried, 200u);
 }
 
 }  // namespace
