@@ -47,6 +47,21 @@ TEST_F(OutputFailuresProgramTest, StoppingAnOutputThatDoesNotRunFails) {
     EXPECT_EQ(stop.exitCode, 1) << stop.output;
     EXPECT_NE(stop.output.find("invalid argument"), std::string::npos) << stop.output;
     EXPECT_TRUE(LogShows("Output nothing is not running: nothing to stop"));
+
+    // A virtual camera's output runs, but stopstream is not what ends it: the caller hears
+    // which call does, rather than that nothing runs.
+    ASSERT_EQ(Ctl({"call", "startstreamvcam", "<channel name=\"cam\" vcam=\"studio-camera\" />"})
+                  .exitCode,
+              0);
+    const ProgramResult camera = Ctl({"call", "stopstream", "cam"});
+    EXPECT_EQ(camera.exitCode, 1) << camera.output;
+    EXPECT_NE(camera.output.find("the output cam is a virtual camera's: \"stopstreamvcam cam\" "
+                                 "ends it"),
+              std::string::npos)
+        << camera.output;
+    EXPECT_TRUE(LogShows("Output cam is a virtual camera's: stopstream leaves it running"));
+    const ProgramResult ended = Ctl({"call", "stopstreamvcam", "cam"});
+    EXPECT_EQ(ended.exitCode, 0) << ended.output;
     StopStudio();
 }
 

@@ -79,13 +79,21 @@ HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
         }
         return S_OK;
     }
-    if (!StopRunningOutput(channelName)) {
-        // The caller asked for something that does not happen: it hears so, and the log says
-        // which name it gave.
-        WriteDebugLogF(u"Output %s is not running: nothing to stop\n", channelName);
-        return NoRunningOutput(channelName);
+    if (StopRunningOutput(channelName)) {
+        return S_OK;
     }
-    return S_OK;
+    // The caller asked for something that does not happen: it hears so, and the log says which
+    // name it gave. A virtual camera's output has a stop of its own, which a caller may not know.
+    if (m_virtualCameraOutputs.contains(CString(channelName))) {
+        WriteDebugLogF(u"Output %s is a virtual camera's: stopstream leaves it running\n",
+                       channelName);
+        const std::u16string name = CString(channelName).Left(200).str();
+        return haldor::com::FailBecause(
+            E_INVALIDARG, u"the output " + name + u" is a virtual camera's: \"stopstreamvcam " +
+                              name + u"\" ends it");
+    }
+    WriteDebugLogF(u"Output %s is not running: nothing to stop\n", channelName);
+    return NoRunningOutput(channelName);
 }
 
 HRESULT CHaldorDlg::NoRunningOutput(const CString& channelName) const {

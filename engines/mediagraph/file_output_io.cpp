@@ -48,6 +48,8 @@ HRESULT FileOutputIo::Create(std::u16string_view path, std::unique_ptr<FileOutpu
 FileOutputIo::~FileOutputIo() {
     if (m_context != nullptr) {
         avio_flush(m_context);
+        // Nothing more comes: an index still held back is better written than lost.
+        WriteHeld();
         av_freep(&m_context->buffer);
         avio_context_free(&m_context);
     }
@@ -66,22 +68,23 @@ int FileOutputIo::WritePacket(void* opaque, std::uint8_t* bytes, int size) {
     if (output->m_room > 0 && !output->m_roomPlaced) {
         hr = output->PlaceRoom(bytes, static_cast<std::size_t>(size));
     }
-    if (output->m_followBoxes) {
-        output->m_boxes.Follow(output->m_position, {bytes, static_cast<std::size_t>(size)});
-    }
+    const std::span<const std::uint8_t> written(bytes, static_cast<std::size_t>(size));
+    output->KeepHead(output->m_position, written);
     if (SUCCEEDED(hr)) {
-        hr =
-            output->WriteAtMuxerPosition(output->m_position, bytes, static_cast<std::size_t>(size));
+        hr = output->m_fragments
+                 ? output->m_fragments->Write(output->m_position, written, output->FileSink())
+                 : output->WriteAtMuxerPosition(output->m_position, written);
     }
     if (FAILED(hr)) {
         // The muxer only learns that it failed, and writes nothing more; the writer reports why.
         output->KeepFailure(hr);
-        if (output->m_followBoxes) {
+        if (output->m_fragments) {
             output->RemoveCutBox();
         }
         return AVERROR(EIO);
     }
-    output->m_position += static_cast<std::uint64_t>(size);
+    output->m_position += written.size();
+    output->m_muxerEnd = std::max(output->m_muxerEnd, output->m_position);
     output->m_written = true;
     return size;
 }
@@ -103,9 +106,23 @@ HRESULT FileOutputIo::PlaceRoom(const std::uint8_t* bytes, std::size_t size) {
     return m_file.WriteAt(m_firstBoxEnd, room.data(), room.size());
 }
 
-HRESULT FileOutputIo::WriteAtMuxerPosition(std::uint64_t position, const std::uint8_t* bytes,
-                                           std::size_t size) {
-    KeepHead(position, bytes, size);
+mp4::FragmentOrder::Sink FileOutputIo::FileSink() {
+    return [this](std::uint64_t position, std::span<const std::uint8_t> bytes) {
+        return WriteAtMuxerPosition(position, bytes);
+    };
+}
+
+HRESULT FileOutputIo::WriteHeld() {
+    if (FAILED(m_failure) || !m_fragments) {
+        return m_failure;
+    }
+    return KeepFailure(m_fragments->WriteHeld(FileSink()));
+}
+
+HRESULT FileOutputIo::WriteAtMuxerPosition(std::uint64_t position,
+                                           std::span<const std::uint8_t> written) {
+    const std::uint8_t* bytes = written.data();
+    const std::size_t size = written.size();
     if (!m_roomPlaced) {
         return m_file.WriteAt(position, bytes, size);
     }
@@ -125,16 +142,16 @@ HRESULT FileOutputIo::WriteAtMuxerPosition(std::uint64_t position, const std::ui
     return m_file.WriteAt(position + before + m_room, bytes + before, size - before);
 }
 
-void FileOutputIo::KeepHead(std::uint64_t position, const std::uint8_t* bytes, std::size_t size) {
+void FileOutputIo::KeepHead(std::uint64_t position, std::span<const std::uint8_t> bytes) {
     if (position >= kHeadBytes) {
         return;
     }
     const std::size_t start = static_cast<std::size_t>(position);
-    const std::size_t kept = std::min(size, kHeadBytes - start);
+    const std::size_t kept = std::min(bytes.size(), kHeadBytes - start);
     if (m_head.size() < start + kept) {
         m_head.resize(start + kept);
     }
-    std::copy_n(bytes, kept, m_head.begin() + static_cast<long>(start));
+    std::copy_n(bytes.begin(), kept, m_head.begin() + static_cast<long>(start));
 }
 
 void FileOutputIo::RemoveCutBox() {
@@ -145,7 +162,7 @@ void FileOutputIo::RemoveCutBox() {
         size <= m_firstBoxEnd
             ? size
             : m_firstBoxEnd + (size - m_firstBoxEnd - std::min(room, size - m_firstBoxEnd));
-    const std::optional<mp4::BoxTrail::Box> cut = m_boxes.BoxCutAt(length);
+    const std::optional<mp4::BoxTrail::Box> cut = m_fragments->Boxes().BoxCutAt(length);
     if (!cut || std::string_view(cut->type, 4) == "mdat") {
         return;
     }
@@ -205,10 +222,10 @@ HRESULT FileOutputIo::MakeDurable() {
 
 std::int64_t FileOutputIo::Seek(void* opaque, std::int64_t offset, int whence) {
     auto* output = static_cast<FileOutputIo*>(opaque);
-    // The muxer's size: the room is not its.
+    // The muxer's size: the room is not its, and what is held back is.
     const std::uint64_t room = output->m_roomPlaced ? output->m_room : 0;
-    const auto size =
-        static_cast<std::int64_t>(output->m_file.Size() - std::min(room, output->m_file.Size()));
+    const auto size = static_cast<std::int64_t>(std::max(
+        output->m_file.Size() - std::min(room, output->m_file.Size()), output->m_muxerEnd));
     std::int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "engines/mediagraph/mp4_boxes.h"
+#include "engines/mediagraph/mp4_fragment_order.h"
 #include "platform/base/hresult.h"
 #include "platform/files/file_random_write.h"
 
@@ -52,10 +54,15 @@ public:
     // written. Call before the first write; a first write too short to hold a box header
     // keeps none.
     void KeepRoomAfterFirstBox(std::uint32_t bytes);
-    // The file is written as MP4 boxes: when a write fails (a full disk), a box it cut short
-    // goes, unless it holds media data. A reader plays a cut media data box up to the cut, but
-    // may refuse the whole file for a cut index (a fragment's moof). Call before the first write.
-    void KeepNoCutIndexOnFailure() { m_followBoxes = true; }
+    // The file is written as MP4 boxes in fragments, and kept playable up to its last whole
+    // fragment wherever it is cut: each fragment's index (moof) reaches the file after its
+    // media data (mp4::FragmentOrder), and when a write fails (a full disk), a box it cut short
+    // goes, unless it holds media data, which a reader plays up to the cut. Call before the
+    // first write.
+    void KeepFragmentsPlayable() { m_fragments.emplace(); }
+    // Writes what KeepFragmentsPlayable holds back: call once the muxer is done. The kept
+    // failure, or S_OK.
+    HRESULT WriteHeld();
     // What the muxer wrote of the first kHeadBytes of the file, at its own positions.
     std::span<const std::uint8_t> Head() const { return m_head; }
     // Writes `box` over the room and the muxer's bytes up to `end` (its position), the box
@@ -79,11 +86,11 @@ private:
     HRESULT KeepFailure(HRESULT hr);
     // Writes the muxer's `bytes` at its position `position`: in the file, past the room from
     // the end of the first box on.
-    HRESULT WriteAtMuxerPosition(std::uint64_t position, const std::uint8_t* bytes,
-                                 std::size_t size);
+    HRESULT WriteAtMuxerPosition(std::uint64_t position, std::span<const std::uint8_t> bytes);
+    mp4::FragmentOrder::Sink FileSink();
     // The first write: finds where the first box ends and writes the room after it.
     HRESULT PlaceRoom(const std::uint8_t* bytes, std::size_t size);
-    void KeepHead(std::uint64_t position, const std::uint8_t* bytes, std::size_t size);
+    void KeepHead(std::uint64_t position, std::span<const std::uint8_t> bytes);
     // After a failed write: cuts the file back to the start of the box that write cut short,
     // unless it holds media data.
     void RemoveCutBox();
@@ -98,8 +105,8 @@ private:
     bool m_roomPlaced = false;
     std::uint64_t m_firstBoxEnd = 0;
     std::vector<std::uint8_t> m_head;
-    bool m_followBoxes = false;
-    mp4::BoxTrail m_boxes;  // at the muxer's positions
+    std::uint64_t m_muxerEnd = 0;                   // how far the muxer wrote
+    std::optional<mp4::FragmentOrder> m_fragments;  // at the muxer's positions
 };
 
 }  // namespace haldor::mediagraph

@@ -188,7 +188,7 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     if (destination->m_fragmented) {
         SetFragmentedFileOptions(&muxerOptions);
         destination->m_file->KeepRoomAfterFirstBox(kTagRoomBytes);
-        destination->m_file->KeepNoCutIndexOnFailure();
+        destination->m_file->KeepFragmentsPlayable();
     } else if (KeepsTagsInIndex(container)) {
         // Every tag, not only the few the format names.
         av_dict_set(&muxerOptions, "movflags", "use_metadata_tags", 0);
@@ -318,6 +318,9 @@ HRESULT MediaDestination::Finish() {
         avio_flush(m_context->pb);
         if (error >= 0 && m_context->pb->error < 0) {
             error = m_context->pb->error;
+        }
+        if (error >= 0 && SUCCEEDED(result)) {
+            result = m_file->WriteHeld();
         }
         if (error >= 0 && m_fragmented && m_tagsChanged) {
             result = RewriteIndexTags();

@@ -55,6 +55,17 @@ public:
     // and ends after it; its size and type are 0 when its header was cut); none when the end
     // lies between boxes or the boxes are not known.
     std::optional<Box> BoxCutAt(std::uint64_t length) const;
+    // How far the writes went.
+    std::uint64_t Followed() const { return m_followed; }
+    // Whether a gap or an unreadable size ended the following.
+    bool Lost() const { return m_lost; }
+    // The boxes that reach into the latest write, in file order.
+    std::span<const Box> Boxes() const { return m_boxes; }
+    // Where a header lies whose size or type the writes have not yet reached; none when the
+    // writes end between boxes or inside one.
+    std::optional<std::uint64_t> UnfinishedHeaderAt() const {
+        return m_header.empty() ? std::nullopt : std::optional<std::uint64_t>(m_nextBox);
+    }
 
 private:
     std::uint64_t m_followed = 0;        // how far the writes went

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <limits>
+#include <mutex>
 
 #include "platform/files/file_random_write_testing.h"
 #include "platform/files/native_path.h"
@@ -20,8 +21,26 @@ namespace {
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 std::atomic<std::uint64_t> g_failBeyond{kNoLimit};
 std::atomic<HRESULT> g_failure{S_OK};
+std::mutex g_recordedLock;
+std::vector<RecordedWrite>* g_recorded = nullptr;  // under g_recordedLock
+
+void Record(std::uint64_t offset, const unsigned char* bytes, std::size_t size) {
+    const std::lock_guard lock(g_recordedLock);
+    if (g_recorded != nullptr && size > 0) {
+        g_recorded->push_back({offset, std::vector<std::uint8_t>(bytes, bytes + size)});
+    }
+}
 
 }  // namespace
+
+void RecordWrites(std::vector<RecordedWrite>* writes) {
+    const std::lock_guard lock(g_recordedLock);
+    g_recorded = writes;
+}
+
+void StopRecordingWrites() {
+    RecordWrites(nullptr);
+}
 
 void FailWritesBeyond(std::uint64_t size, HRESULT failure) {
     g_failure = failure;
@@ -117,6 +136,7 @@ HRESULT RandomWriteFile::WriteAt(std::uint64_t offset, const void* bytes, std::s
             }
             return kernel::HresultFromErrno(errno);
         }
+        file_random_write_testing::Record(offset, from, static_cast<std::size_t>(written));
         from += written;
         offset += static_cast<std::uint64_t>(written);
         size -= static_cast<std::size_t>(written);
