@@ -24,7 +24,6 @@ namespace {
 // A first start on a busy machine reads a large program and its resources.
 constexpr unsigned kStartAnswerMs = 60000;
 constexpr unsigned kCommandAnswerMs = 20000;
-constexpr unsigned kCloseGraceMs = 3000;
 // How long a frame request may stay unanswered before the next one goes anyway.
 constexpr ULONGLONG kFrameAnswerMs = 10000;
 
@@ -219,16 +218,16 @@ void BrowserProcess::End() {
         ended_ = true;
         attached_.notify_all();
     }
-    if (connection_ && child_) {
-        if (!connection_->OnReadingThread() && connection_->Open()) {
-            connection_->Call("Browser.close", nlohmann::json::object(), "", kCloseGraceMs);
-        }
+    // The browser keeps nothing: its profile is a temporary folder removed below. So it is not
+    // asked to close (an orderly close takes it a second or more, and a browser that hangs never
+    // answers) but ended at once with every helper it started.
+    if (connection_) {
         connection_->Close();
-        if (!child_->WaitForEnd(kCloseGraceMs)) {
-            child_->Kill();
-        }
     }
-    child_.reset();
+    if (child_) {
+        child_->Kill();
+    }
+    child_.reset();  // collects it
     // The profile last: the browser wrote to it until it ended.
     profile_.reset();
 }

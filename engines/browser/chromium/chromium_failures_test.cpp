@@ -110,8 +110,9 @@ std::vector<pid_t> ProcessesOfProfile(const std::filesystem::path& profile) {
     return found;
 }
 
-// Shut down, the component leaves no process of the browser and no profile behind; no browser
-// is made after it.
+// Shut down, the component leaves no process of the browser and no profile behind, without
+// needing the browser's help: here every process of it is stopped, so none could answer a request
+// to close or end by itself. No browser is made after it.
 TEST_F(ChromiumFailuresTest, ShutDownLeavesNoBrowserBehind) {
     ComPtr<ICefBrowserManager> manager;
     ASSERT_EQ(
@@ -138,6 +139,9 @@ TEST_F(ChromiumFailuresTest, ShutDownLeavesNoBrowserBehind) {
     ASSERT_EQ(profiles.size(), 1u);
     const std::vector<pid_t> processes = ProcessesOfProfile(profiles[0]);
     EXPECT_GE(processes.size(), 3u) << "the browser with its helpers and the page's renderer";
+    for (const pid_t process : processes) {
+        kill(process, SIGSTOP);
+    }
 
     ASSERT_EQ(manager->Shutdown(), S_OK);
     for (const pid_t process : processes) {

@@ -231,10 +231,6 @@ bool DevToolsConnection::Open() const {
     return state_->open;
 }
 
-bool DevToolsConnection::OnReadingThread() const {
-    return std::this_thread::get_id() == state_->readingThread.get_id();
-}
-
 std::size_t DevToolsConnection::DroppedMessages() const {
     std::lock_guard hold(state_->lock);
     return state_->dropped;

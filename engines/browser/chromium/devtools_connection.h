@@ -70,7 +70,6 @@ public:
 
     // False once the conversation ended.
     bool Open() const;
-    bool OnReadingThread() const;
     // Incoming messages dropped for their length so far.
     std::size_t DroppedMessages() const;
 
