@@ -75,7 +75,7 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
         std::shared_ptr<const DecodedPicture> shown;
         for (int frame = 0; frame < kFrames; ++frame) {
             const REFERENCE_TIME time = frame * kFrameTime;
-            std::shared_ptr<const DecodedPicture> picture = decoder->PictureAt(time);
+            std::shared_ptr<const DecodedPicture> picture = decoder->PictureAt(time).picture;
             late += picture == shown || !picture || picture->time + kFrameTime <= time ? 1 : 0;
             shown = picture;
             if (picture) {

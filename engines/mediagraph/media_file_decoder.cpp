@@ -1,9 +1,11 @@
 #include "engines/mediagraph/media_file_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engines/engine_support/reference_time.h"
+#include "engines/mediagraph/media_file_decoder_testing.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,7 +23,17 @@ constexpr REFERENCE_TIME kSeekAhead = 2 * kReferenceTimePerSecond;
 // The longest a tick waits for a picture that is due but not decoded yet (real time).
 constexpr auto kLateWait = std::chrono::milliseconds(250);
 
+std::atomic<void (*)()> g_beforeDecodeHook{nullptr};
+
 }  // namespace media_file_decoder
+
+namespace media_file_decoder_testing {
+
+void SetBeforeDecodeHook(void (*hook)()) {
+    media_file_decoder::g_beforeDecodeHook.store(hook);
+}
+
+}  // namespace media_file_decoder_testing
 
 std::unique_ptr<MediaFileDecoder> MediaFileDecoder::Open(std::u16string_view path,
                                                          std::string* error) {
@@ -80,6 +92,9 @@ std::shared_ptr<DecodedPicture> MediaFileDecoder::Convert() {
 }
 
 std::shared_ptr<DecodedPicture> MediaFileDecoder::DecodeNext() {
+    if (void (*hook)() = media_file_decoder::g_beforeDecodeHook.load()) {
+        hook();
+    }
     if (!m_decoder.DecodeNext()) {
         return nullptr;
     }
@@ -144,7 +159,7 @@ void MediaFileDecoder::Run() {
     }
 }
 
-std::shared_ptr<const DecodedPicture> MediaFileDecoder::PictureAt(REFERENCE_TIME position) {
+PictureForPosition MediaFileDecoder::PictureAt(REFERENCE_TIME position) {
     std::unique_lock lock(m_lock);
     const bool seeking = m_seekTo.has_value();
     const bool back = m_current && position < m_current->time;
@@ -157,8 +172,10 @@ std::shared_ptr<const DecodedPicture> MediaFileDecoder::PictureAt(REFERENCE_TIME
         // so the seek is not asked for again.
         m_current.reset();
         m_newest = position;
+        // The end reached belongs to the old place.
+        m_ended = false;
         m_changed.notify_all();
-        return nullptr;
+        return {};
     }
     // A picture still being decoded is waited for a little: the graph shows every picture when
     // the decoder is only late, and skips pictures when it cannot keep up.
@@ -184,7 +201,8 @@ std::shared_ptr<const DecodedPicture> MediaFileDecoder::PictureAt(REFERENCE_TIME
             break;
         }
     }
-    return m_current;
+    // Every picture not after the position was taken above, so a picture still queued is later.
+    return {m_current, m_current && (!m_queue.empty() || m_ended)};
 }
 
 }  // namespace haldor::mediagraph

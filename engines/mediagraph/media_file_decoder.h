@@ -36,6 +36,14 @@ struct DecodedPicture {
     std::vector<BYTE> pixels;  // BGRA rows, top-down, straight alpha
 };
 
+struct PictureForPosition {
+    std::shared_ptr<const DecodedPicture> picture;
+    // The picture is the position's own, the newest not after it (or the first there is, for a
+    // position before it): a later one is decoded or the stream ended. False while the decoder
+    // is late, so that a paused file does not keep an earlier picture.
+    bool settled = false;
+};
+
 class MediaFileDecoder {
 public:
     // Opens the file's main video stream and starts decoding. Null, with the reason, for a file
@@ -47,7 +55,8 @@ public:
     MediaFileDecoder& operator=(const MediaFileDecoder&) = delete;
 
     // The picture for `position` (100 ns from the file's start): null until one is decoded.
-    std::shared_ptr<const DecodedPicture> PictureAt(REFERENCE_TIME position);
+    // When the decoder is late it is an earlier picture than the position's own.
+    PictureForPosition PictureAt(REFERENCE_TIME position);
 
 private:
     MediaFileDecoder() = default;

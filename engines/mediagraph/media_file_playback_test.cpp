@@ -1,14 +1,17 @@
 // A media file's graph plays the file's own pictures: decoded on the graph's threads, delivered
 // into the frame sink in presentation-time order as the graph's clock (the manual clock here)
 // reaches them, seeking when the host moves the position, and ending with the file.
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/mediagraph/media_file_decoder.h"
+#include "engines/mediagraph/media_file_decoder_testing.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
+#include "engines/mediagraph/video_frame_output.h"
 #include "engines/render/video_frame_sink.h"
 #include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
@@ -240,6 +243,123 @@ TEST_F(MediaFilePlayback, APausedFileShowsThePictureOfItsPosition) {
         }
         EXPECT_EQ(recorder->Frames().size(), shown);
     }
+}
+
+// Every media file decoder's thread stops before it decodes a picture past the first
+// `letThrough`, until released or the holder goes: a decoder as late as on a loaded machine.
+// The gate's state outlives every decoder, so a thread still passing it never meets a freed one.
+class HeldDecoders {
+public:
+    explicit HeldDecoders(int letThrough) {
+        {
+            std::lock_guard lock(State().lock);
+            State().letThrough = letThrough;
+            State().holding = false;
+            State().open = false;
+        }
+        media_file_decoder_testing::SetBeforeDecodeHook(&Pass);
+    }
+    ~HeldDecoders() {
+        Release();
+        media_file_decoder_testing::SetBeforeDecodeHook(nullptr);
+    }
+    HeldDecoders(const HeldDecoders&) = delete;
+    HeldDecoders& operator=(const HeldDecoders&) = delete;
+
+    // Until a decoder has handed on the pictures let through and waits at the gate.
+    void WaitUntilHolding() {
+        std::unique_lock lock(State().lock);
+        State().changed.wait(lock, [] { return State().holding; });
+    }
+    void Release() {
+        std::lock_guard lock(State().lock);
+        State().open = true;
+        State().changed.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        int letThrough = 0;
+        bool holding = false;
+        bool open = true;
+    };
+    static Gate& State() {
+        static Gate gate;
+        return gate;
+    }
+    static void Pass() {
+        std::unique_lock lock(State().lock);
+        if (State().letThrough > 0) {
+            --State().letThrough;
+            return;
+        }
+        State().holding = true;
+        State().changed.notify_all();
+        State().changed.wait(lock, [] { return State().open; });
+    }
+};
+
+// A file's output alone, asked by the test as a graph's worker asks it on each tick. Each test's
+// output outlives its held decoders, so the decoder's thread is let go before it is joined.
+class LateDecoderOutput : public MediaFilePlayback {
+protected:
+    void SetUp() override {
+        MediaFilePlayback::SetUp();
+        source.allocator = static_cast<IVideoFrameSink*>(recorder.Get());
+        source.mediaFile = MakeColourClip("clip.mp4", {"-c:v", "libx264", "-g", "5"});
+        source.build = 1;
+    }
+
+    static constexpr LONGLONG kPosition = 15000000;  // green
+    static constexpr int kDecodedBeforeHeld = 3;     // red, of 0 to 0.2 s
+    FrameSource source;
+};
+
+// A paused file whose decoder lags shows nothing until its position's picture is decoded, and
+// then that one: never an earlier picture the decoder happened to have when a tick gave up
+// waiting for it, which it would then keep.
+TEST_F(LateDecoderOutput, APausedFileShowsOnlyThePictureOfItsPosition) {
+    VideoFrameOutput output;
+    HeldDecoders held(kDecodedBeforeHeld);
+    output.ShowPaused(source, kPosition);  // opens the decoder
+    held.WaitUntilHolding();
+    EXPECT_FALSE(output.ShowPaused(source, kPosition));
+    EXPECT_TRUE(recorder->Frames().empty()) << ::testing::PrintToString(recorder->Frames());
+
+    held.Release();
+    bool shown = false;
+    for (int tick = 0; tick < 100 && !shown; ++tick) {
+        shown = output.ShowPaused(source, kPosition);
+    }
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(recorder->Frames().size(), 1u) << ::testing::PrintToString(recorder->Frames());
+    EXPECT_EQ(recorder->Frames()[0].time, kPosition);
+    EXPECT_EQ(recorder->Frames()[0].centre, Colour::Green);
+    // Asked again, it is there already.
+    EXPECT_TRUE(output.ShowPaused(source, kPosition));
+    EXPECT_EQ(recorder->Frames().size(), 1u);
+}
+
+// A running file shows the newest picture it has when the decoder lags, and its position's own
+// once decoded: late pictures keep the output moving.
+TEST_F(LateDecoderOutput, ARunningFileShowsALatePictureUntilItsOwnIsDecoded) {
+    VideoFrameOutput output;
+    HeldDecoders held(kDecodedBeforeHeld);
+    output.Push(source, 0);  // opens the decoder
+    held.WaitUntilHolding();
+    output.Push(source, kPosition);
+    ASSERT_FALSE(recorder->Frames().empty());
+    EXPECT_EQ(recorder->Frames().back().time, (kDecodedBeforeHeld - 1) * 1000000);
+    EXPECT_EQ(recorder->Frames().back().centre, Colour::Red);
+
+    held.Release();
+    for (int tick = 0; tick < 100 && recorder->Frames().back().time != kPosition; ++tick) {
+        output.Push(source, kPosition);
+    }
+    EXPECT_EQ(recorder->Frames().back().time, kPosition);
+    EXPECT_EQ(recorder->Frames().back().centre, Colour::Green);
 }
 
 // Damaged files play what can be decoded and never bring the graph down; one whose pictures

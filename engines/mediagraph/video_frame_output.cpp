@@ -41,7 +41,7 @@ void VideoFrameOutput::Deliver(const FrameSource& source, REFERENCE_TIME time, L
 
 void VideoFrameOutput::Push(const FrameSource& source, REFERENCE_TIME position) {
     if (!source.mediaFile.empty()) {
-        PushDecoded(source, position);
+        PushDecoded(source, position, false);
     } else {
         PushGenerated(source, position);
     }
@@ -81,13 +81,14 @@ MediaFileDecoder* VideoFrameOutput::DecoderFor(const FrameSource& source) {
     return m_decoder.get();
 }
 
-bool VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME position) {
+bool VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME position,
+                                   bool ownOnly) {
     MediaFileDecoder* decoder = DecoderFor(source);
     if (decoder == nullptr) {
         return true;  // nothing will ever come
     }
-    std::shared_ptr<const DecodedPicture> picture = decoder->PictureAt(position);
-    if (!picture) {
+    auto [picture, settled] = decoder->PictureAt(position);
+    if (!picture || (ownOnly && !settled)) {
         return false;
     }
     if (picture != m_lastPicture || source.allocator.Get() != m_sinkObject) {
@@ -99,7 +100,7 @@ bool VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME pos
 
 bool VideoFrameOutput::ShowPaused(const FrameSource& source, REFERENCE_TIME position) {
     // Without a sink there is nowhere to show it: attaching one wakes the graph again.
-    return source.mediaFile.empty() || !source.allocator || PushDecoded(source, position);
+    return source.mediaFile.empty() || !source.allocator || PushDecoded(source, position, true);
 }
 
 void VideoFrameOutput::End() {

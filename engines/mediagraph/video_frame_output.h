@@ -46,8 +46,9 @@ public:
 
 private:
     void PushGenerated(const FrameSource& source, REFERENCE_TIME position);
-    // False when the file has no picture for `position` yet.
-    bool PushDecoded(const FrameSource& source, REFERENCE_TIME position);
+    // False when the file has no picture for `position` yet, or, with `ownOnly`, only an
+    // earlier one (a running graph shows a late picture until the right one comes).
+    bool PushDecoded(const FrameSource& source, REFERENCE_TIME position, bool ownOnly);
     // The decoder of the source's file, opened when the file or build changed; null when the
     // file cannot be decoded (asked once per build).
     MediaFileDecoder* DecoderFor(const FrameSource& source);
