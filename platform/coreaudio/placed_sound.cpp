@@ -1,6 +1,8 @@
 #include "platform/coreaudio/placed_sound.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <numeric>
 
 namespace haldor::sound {
 
@@ -14,9 +16,41 @@ void PlacedSound::Place(LONGLONG first, const float* stereo, std::size_t frames)
     first = std::max<LONGLONG>(first, 0);
     if (!m_next || *m_next < first - m_slack || *m_next > first + m_slack) {
         m_next = first;
+        m_offsetCount = 0;
+        m_nextOffset = 0;
+    } else {
+        const LONGLONG followed = *m_next;
+        FollowStamps(first);
+        // A step forward must leave no gap, which would make the ring forget what it holds: the
+        // piece's start fills it (a few frames heard twice).
+        *m_next = std::min(*m_next, followed + static_cast<LONGLONG>(frames));
+        if (*m_next > followed) {
+            m_ring.Write(followed, stereo, static_cast<std::size_t>(*m_next - followed));
+        }
     }
     m_ring.Write(*m_next, stereo, frames);
     *m_next += static_cast<LONGLONG>(frames);
+}
+
+void PlacedSound::FollowStamps(LONGLONG stamp) {
+    m_offsets[m_nextOffset] = stamp - *m_next;
+    m_nextOffset = (m_nextOffset + 1) % kAveragedPieces;
+    m_offsetCount = std::min(m_offsetCount + 1, kAveragedPieces);
+    if (m_offsetCount < kFewestAveraged) {
+        return;
+    }
+    const auto count = static_cast<LONGLONG>(m_offsetCount);
+    const LONGLONG mean =
+        std::accumulate(m_offsets.begin(), m_offsets.begin() + count, LONGLONG{0}) / count;
+    if (std::llabs(mean) <= kDriftFrames) {
+        return;
+    }
+    const LONGLONG step = mean / 8;
+    *m_next += step;
+    // The pieces held were measured from where the placement was.
+    for (LONGLONG& offset : m_offsets) {
+        offset -= step;
+    }
 }
 
 }  // namespace haldor::sound

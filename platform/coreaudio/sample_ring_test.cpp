@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace haldor::sound {
@@ -98,6 +100,51 @@ TEST(PlacedSoundTest, PiecesWithinTheSlackFollowOnAndOthersArePlacedAfresh) {
     sound.Restart();
     sound.Place(116, Frames(9, 1).data(), 1);
     EXPECT_EQ(Read(sound, 115, 2), (std::vector<float>{0, 0, 9, -9}));
+}
+
+// A first piece stamped 200 frames early (or late) places the sound there only until the stamps of
+// the pieces after it say otherwise: the placement follows their mean within a millisecond, by
+// small steps, while a stamp jittering by a few frames moves nothing.
+TEST(PlacedSoundTest, ThePlacementFollowsTheMeanOfTheStampsRatherThanTheFirst) {
+    constexpr LONGLONG kPiece = 480;
+    struct Case {
+        const char* name;
+        LONGLONG firstError;  // of the first piece's stamp
+        LONGLONG jitter;      // of every stamp, alternately early and late
+        LONGLONG end;         // where the 40th piece ends, within kDriftFrames
+    };
+    const Case cases[] = {
+        {"first stamp early", -200, 0, 1000 + 40 * kPiece},
+        {"first stamp late", 200, 0, 1000 + 40 * kPiece},
+        {"jittering stamps", 0, 30, 1000 + 40 * kPiece},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedSound sound(48000, 960);
+        const std::vector<float> piece(static_cast<std::size_t>(kPiece) * 2, 0.5f);
+        sound.Place(1000 + c.firstError, piece.data(), kPiece);
+        LONGLONG largestStep = 0;
+        for (LONGLONG n = 1; n < 40; ++n) {
+            const LONGLONG before = sound.End();
+            const LONGLONG jitter = n % 2 == 0 ? c.jitter : -c.jitter;
+            sound.Place(1000 + n * kPiece + jitter, piece.data(), kPiece);
+            largestStep =
+                std::max<LONGLONG>(largestStep, std::llabs(sound.End() - before - kPiece));
+        }
+        EXPECT_NEAR(sound.End(), c.end, PlacedSound::kDriftFrames);
+        // Nothing held was forgotten on the way: the first piece is still there.
+        EXPECT_EQ(Read(sound, 1000 + c.firstError, 1), (std::vector<float>{0.5f, 0.5f}));
+        // No piece moved by more than an eighth of the first stamp's error.
+        EXPECT_LE(largestStep, 200 / 8);
+    }
+    // Steady stamps within the drift keep the placement exactly where it follows on.
+    PlacedSound steady(48000, 960);
+    const std::vector<float> piece(static_cast<std::size_t>(kPiece) * 2, 0.5f);
+    steady.Place(1000, piece.data(), kPiece);
+    for (LONGLONG n = 1; n < 40; ++n) {
+        steady.Place(1000 + n * kPiece + PlacedSound::kDriftFrames, piece.data(), kPiece);
+    }
+    EXPECT_EQ(steady.End(), 1000 + 40 * kPiece);
 }
 
 }  // namespace
