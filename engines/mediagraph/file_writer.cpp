@@ -135,6 +135,7 @@ void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position)
     m_nextPeriod = (position + source.frameTime - 1) / source.frameTime;
     m_nextSample = MixFrameAt(position);
     m_latency.Restart();
+    m_soundDelay.Restart();
     m_position = position;
     m_recording = std::move(source);
 }
@@ -246,12 +247,18 @@ void FileWriter::OfferSound(REFERENCE_TIME until) {
     m_nextSample = end;
     const LONG frames = static_cast<LONG>(end - first);
     std::vector<float> sound = m_pump.SoundBuffer(static_cast<std::size_t>(frames) * kChannels);
-    // Heard as late as the pictures came, so that a source's sound stays with its pictures.
-    const LONGLONG heardFirst = first - MixFrameAt(m_latency.Current());
     IZorvicAudioSampleReader* reader = m_recording->sound.Get();
-    if (reader == nullptr || FAILED(reader->ReadSamples(m_clockOrigin + MixFrameTime(heardFirst),
-                                                        frames, sound.data()))) {
+    if (reader == nullptr) {
         std::fill(sound.begin(), sound.end(), 0.0f);
+    } else {
+        // Heard as late as the pictures came, so that a source's sound stays with its pictures.
+        m_soundDelay.Read(
+            first, frames, MixFrameAt(m_latency.Current()),
+            [&](LONGLONG heardFirst, LONG heardFrames, float* samples) {
+                return SUCCEEDED(reader->ReadSamples(m_clockOrigin + MixFrameTime(heardFirst),
+                                                     heardFrames, samples));
+            },
+            sound.data());
     }
     m_pump.OfferSound(std::move(sound), MixFrameTime(first));
 }

@@ -6,8 +6,9 @@
 // kSoundDelay behind the pictures, so that sound pushed into the audio engine just before has
 // reached it; and what it holds at a time is what was heard as long before as the pictures took
 // to reach the recording (picture_latency.h), so that a source is heard with the pictures that
-// show it. It is silence without such an object. Settings, commands and media go to its
-// writer back end.
+// show it; a change of that delay is followed without repeating or skipping anything heard
+// (recorded_sound_delay.h). It is silence without such an object. Settings, commands and media go
+// to its writer back end.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "engines/mediagraph/graph_events.h"
 #include "engines/mediagraph/multi_writer_callback.h"
 #include "engines/mediagraph/picture_latency.h"
+#include "engines/mediagraph/recorded_sound_delay.h"
 #include "engines/mediagraph/simulated_filter.h"
 #include "engines/mediagraph/splitter_feed.h"
 #include "engines/mediagraph/writer_pump.h"
@@ -142,6 +144,7 @@ private:
     REFERENCE_TIME m_position = 0;                      // the graph time the recording has reached
     REFERENCE_TIME m_clockOrigin = 0;                   // as Advance was last given it
     PictureLatency m_latency;                           // of the pictures taken
+    RecordedSoundDelay m_soundDelay;                    // how far behind the sound is read
     LONG m_pictureWidth = 0;                            // the last picture's size
     LONG m_pictureHeight = 0;
     LONGLONG m_reportedDrops = 0;         // dropped pictures the host heard of

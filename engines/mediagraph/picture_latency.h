@@ -9,7 +9,8 @@
 // composition waits a whole period more than one that just makes it, and which it is may change
 // from frame to frame, so the latency is the mean of the last such frames (two seconds of them at
 // 30 a second), which lies within half a period of both; it is changed only by more than a step,
-// since each change skips or repeats that much sound.
+// so that the jitter of a busy machine moves nothing (how the sound follows a change:
+// recorded_sound_delay.h).
 #pragma once
 
 #include <array>
