@@ -21,8 +21,8 @@ void PlacedSound::Place(LONGLONG first, const float* stereo, std::size_t frames)
     } else {
         const LONGLONG followed = *m_next;
         FollowStamps(first);
-        // A step forward must leave no gap, which would make the ring forget what it holds: the
-        // piece's start fills it (a few frames heard twice).
+        // A step forward leaves no silent gap, which would click: the piece's start fills it (a
+        // few frames heard twice).
         *m_next = std::min(*m_next, followed + static_cast<LONGLONG>(frames));
         if (*m_next > followed) {
             m_ring.Write(followed, stereo, static_cast<std::size_t>(*m_next - followed));

@@ -49,12 +49,26 @@ TEST(SampleRingTest, AWriteLongerThanTheRingKeepsItsEnd) {
     EXPECT_EQ(Read(ring, 2, 3), (std::vector<float>{0, 0, 4, -4, 5, -5}));
 }
 
-TEST(SampleRingTest, AWriteAfterAGapForgetsWhatCameBefore) {
-    SampleRing ring(16);
+// A stream that lost a moment leaves a silent gap: what it held before stays for readers that
+// have not taken it yet, also where the gap reuses slots of older frames.
+TEST(SampleRingTest, AWriteAfterAGapKeepsWhatCameBeforeAndTheGapIsSilent) {
+    SampleRing ring(8);
+    ring.Write(0, Frames(1, 6).data(), 6);
+    ring.Write(9, Frames(20, 1).data(), 1);
+    EXPECT_EQ(Read(ring, 2, 9),
+              (std::vector<float>{3, -3, 4, -4, 5, -5, 6, -6, 0, 0, 0, 0, 0, 0, 20, -20, 0, 0}));
+    EXPECT_EQ(ring.End(), 10);
+}
+
+TEST(SampleRingTest, AWriteACapacityAfterWhatIsHeldOrBeforeItStartsAfresh) {
+    SampleRing ring(8);
     ring.Write(0, Frames(1, 2).data(), 2);
     ring.Write(10, Frames(5, 1).data(), 1);
     EXPECT_EQ(Read(ring, 0, 2), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(Read(ring, 10, 1), (std::vector<float>{5, -5}));
+    ring.Write(2, Frames(7, 1).data(), 1);
+    EXPECT_EQ(Read(ring, 2, 9),
+              (std::vector<float>{7, -7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SampleRingTest, AddsWithPerChannelGains) {
