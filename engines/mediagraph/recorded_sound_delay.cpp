@@ -43,8 +43,7 @@ bool RecordedSoundDelay::SilentBetween(LONGLONG from, LONGLONG to, const Reader&
     if (!read(first, frames, m_heard.data())) {
         return true;
     }
-    return std::all_of(m_heard.begin(), m_heard.end(),
-                       [](float sample) { return std::fabs(sample) < kSilence; });
+    return Inaudible(m_heard.data(), m_heard.size());
 }
 
 void RecordedSoundDelay::ReadStretched(double start, double step, LONG frames, const Reader& read,

@@ -21,8 +21,6 @@ public:
     // false: nothing to read (silence).
     using Reader = std::function<bool(LONGLONG first, LONG frames, float* samples)>;
 
-    // Sound below this (peak, full scale 1) is not heard.
-    static constexpr float kSilence = 0.001f;
     // Frames of silence wanted before and after what a change repeats or skips, so that the
     // sound on either side of the step is quiet too.
     static constexpr LONG kSilentEdge = 48;

@@ -5,7 +5,9 @@
 // Following on keeps where the first piece said, whose stamp is as jittery as any: the mean of the
 // last pieces' offsets from where they follow draws the placement towards their stamps once it
 // passes kDriftFrames, an eighth of it a piece, so that neither the first stamp's error nor a
-// clock's drift stays (a step back overwrites a few frames, a step forward repeats a few).
+// clock's drift stays. A step back overwrites a few frames, a step forward repeats a few: heard in
+// a sound (a tone's phase would jump, and a busy machine's jittery stamps would make it jump
+// often), so the placement steps only where a piece and the one before it are inaudible.
 // Stereo float frames; the newest `capacity` frames are kept.
 #pragma once
 
@@ -42,12 +44,13 @@ public:
 
 private:
     // Notes how far the piece's stamp lies from where it follows, and moves the placement towards
-    // the stamps when their mean is off.
-    void FollowStamps(LONGLONG stamp);
+    // the stamps when their mean is off and `mayStep`.
+    void FollowStamps(LONGLONG stamp, bool mayStep);
 
     SampleRing m_ring;
     LONGLONG m_slack;
     std::optional<LONGLONG> m_next;  // the frame the next piece follows at
+    bool m_lastInaudible = false;    // the piece before
     // Offsets (stamp less followed frame) of the last pieces since the placement was made.
     std::array<LONGLONG, kAveragedPieces> m_offsets{};
     std::size_t m_offsetCount = 0;
