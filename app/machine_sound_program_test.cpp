@@ -266,9 +266,9 @@ using AudioVideoSyncProgramTest = MachineSoundProgramTest;
 
 // A clip that flashes white and beeps for the first tenth of every second, for a minute: in the
 // recording, each beep starts within a picture of its flash, from the first second to the last.
-// Off until it holds on every run: pictures that make or miss a composition by chance and
-// pictures that stall for several periods put more than one flash in ten outside a picture
-// (offsets from -1.3 to +1.2 pictures in one run with the machine otherwise idle).
+// Off until it holds on every run: pictures that stall for one to four periods, flashes lost on
+// a busy machine and now and then a beep missing put more than one flash in ten outside a
+// picture, or leave too few flashes to tell (most offsets lie within a third of a picture).
 TEST_F(AudioVideoSyncProgramTest, DISABLED_BeepsAndFlashesStayWithinAPictureOfEachOtherForAMinute) {
     constexpr int kSeconds = 60;
     constexpr int kRate = 30;
