@@ -24,7 +24,8 @@ bool EndsTheDump(LONG code) {
            code == EC_ERROR_TEXT;
 }
 
-// Waits, at most until `deadline` (tick count), for an event that ends the dump.
+// Waits, at most until `deadline` (tick count), for an event that ends the dump: S_OK, or the
+// failure an error event carries, so that a dump that wrote no file is not taken for a saved one.
 HRESULT WaitForDumpEnd(IJXMediaGraph& graph, ULONGLONG deadline) {
     HANDLE events = nullptr;
     if (FAILED(graph.GetEventHandle(&events)) || events == nullptr) {
@@ -32,11 +33,16 @@ HRESULT WaitForDumpEnd(IJXMediaGraph& graph, ULONGLONG deadline) {
     }
     for (;;) {
         bool ended = false;
-        DrainGraphEvents(graph, [&](LONG code, LONG_PTR, LONG_PTR) {
-            ended = ended || EndsTheDump(code);
+        HRESULT result = S_OK;
+        DrainGraphEvents(graph, [&](LONG code, LONG_PTR param1, LONG_PTR) {
+            if (!ended && EndsTheDump(code)) {
+                ended = true;
+                const HRESULT carried = static_cast<HRESULT>(param1);
+                result = code == EC_ERRORABORT && FAILED(carried) ? carried : S_OK;
+            }
         });
         if (ended) {
-            return S_OK;
+            return result;
         }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline ||
