@@ -7,6 +7,7 @@
 #include "outputs/output_commands.h"
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
+#include "platform/com/error_info.h"
 #include "platform/kernel/wait.h"
 
 namespace {
@@ -117,5 +118,9 @@ HRESULT RunStreamDump(OutputCommand& command) {
         hr = WaitForDumpEnd(*dump.Get(), GetTickCount64() + kStreamDumpWaitMs);
     }
     StopGraph(*dump.Get());
+    // The engine's answer when its delays kept no picture yet.
+    if (hr == HRESULT_FROM_WIN32(ERROR_NO_DATA)) {
+        return haldor::com::FailBecause(hr, u"the output has kept no pictures yet: nothing saved");
+    }
     return hr;
 }

@@ -248,6 +248,7 @@ private:
         }
         if (type == u"file" && ReadsStreamDumps()) {
             // The graph writes the dumps itself, as they are (stream_dump_file.h).
+            m_built.writesStreamDumps = true;
             return true;
         }
         if (type == u"file" || type == u"custom") {

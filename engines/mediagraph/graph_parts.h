@@ -22,6 +22,8 @@ struct BuiltParts {
     // stream delays.
     ComPtr<FileWriter> writer;
     bool writerFeedsDelays = false;
+    // The graph's file target takes stream dumps, which the graph writes without a writer.
+    bool writesStreamDumps = false;
     ComPtr<VideoGrabFilter> grab;  // also parts["Effect:JXVideoGrab"], fed by the running graph
     // The loopback-mix filters, in configuration order, whose sound is the graph's own.
     std::vector<ComPtr<LoopbackMixFilter>> mixers;

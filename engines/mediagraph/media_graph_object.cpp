@@ -419,6 +419,8 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
     }
     m_mixers.clear();
     m_built = false;
+    m_writerFeedsDelays = false;
+    m_writesStreamDumps = false;
     m_state = RunState::Stopped;
     m_position = 0;
     m_complete = false;
@@ -493,6 +495,7 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     m_parts = std::move(built.parts);
     m_writer = std::move(built.writer);
     m_writerFeedsDelays = built.writerFeedsDelays;
+    m_writesStreamDumps = built.writesStreamDumps;
     if (m_writer) {
         m_writer->SetEventSink([this](const GraphEvent& event) { m_events.Push(event); });
     }
@@ -962,8 +965,7 @@ DWORD MediaGraph::Tick() {
                 dumpCandidates.push_back(attached->second);
             }
         }
-        if (!dumpCandidates.empty() && !m_complete && m_configuration &&
-            m_configuration->targetType == u"file") {
+        if (m_writesStreamDumps && !m_complete) {
             dumpFile = ValueLocked(u"target\\file").value_or(std::u16string());
         }
         frameSource = FrameSourceLocked();

@@ -138,6 +138,7 @@ private:
     NamedObjects m_parts;
     ComPtr<FileWriter> m_writer;
     bool m_writerFeedsDelays = false;  // m_writer records into the graph's stream delays
+    bool m_writesStreamDumps = false;  // the file target takes the attached stream dumps
     ComPtr<VideoGrabFilter> m_grab;
     std::vector<ComPtr<LoopbackMixFilter>> m_mixers;
     bool m_built = false;

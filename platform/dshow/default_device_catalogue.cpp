@@ -115,6 +115,15 @@ DeviceEntry SystemPcmCompressor() {
     compressor.filterName = u"PCM";
     compressor.properties = {{u"FriendlyName", std::nullopt, compressor.filterName},
                              {u"AcmId", 1u, {}}};
+    // Sound in, the same sound out as 16-bit PCM.
+    for (const PIN_DIRECTION direction : {PINDIR_INPUT, PINDIR_OUTPUT}) {
+        PinEntry pin;
+        pin.id = direction == PINDIR_INPUT ? u"In" : u"Out";
+        pin.name = pin.id;
+        pin.direction = direction;
+        pin.mediaTypes = {MakeAudioType(2, 48000, 16)};
+        compressor.pins.push_back(pin);
+    }
     return compressor;
 }
 
