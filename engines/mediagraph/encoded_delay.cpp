@@ -22,11 +22,6 @@ void EncodedDelay::SetDelay(REFERENCE_TIME delay) {
     TrimLocked();
 }
 
-REFERENCE_TIME EncodedDelay::Delay() const {
-    std::lock_guard lock(m_lock);
-    return m_delay;
-}
-
 HRESULT EncodedDelay::Start(const AVCodecContext& codec) {
     CodecParametersPtr parameters(avcodec_parameters_alloc());
     if (!parameters) {

@@ -48,7 +48,6 @@ public:
 
     // How much the delay keeps (100 ns); a negative one keeps nothing.
     void SetDelay(REFERENCE_TIME delay);
-    REFERENCE_TIME Delay() const;
     // A new recording: forgets what was kept, which the new codec set-up could not decode.
     HRESULT Start(const AVCodecContext& codec);
     // Keeps a copy of `packet` (times in `timeBase`) and lets the oldest go.

@@ -67,7 +67,6 @@ bool ParseOutputTarget(std::u16string_view fileType, std::u16string_view targetT
     } else if (fileType == kFrameTargetFileType) {
         target->frameChannel = address;
     } else if (fileType == kStreamDelayFileType) {
-        target->streamDelay = true;
         return true;
     } else {
         return false;

@@ -24,14 +24,12 @@ struct OutputTarget {
     // A frame target's channel (file type "JXForkProc"): its pictures go to the clients of that
     // channel, not into a container.
     std::string frameChannel;
-    // The graph's own stream delays keep what is recorded (file type kStreamDelayFileType).
-    bool streamDelay = false;
 };
 
 // The file type of frame targets.
 inline constexpr std::u16string_view kFrameTargetFileType = u"JXForkProc";
-// The file type the graph gives a writer that feeds its stream delays; its target text names
-// nothing.
+// The file type the graph gives a writer that feeds its stream delays; its target names nothing,
+// and is taken whatever its text.
 inline constexpr std::u16string_view kStreamDelayFileType = u"JXStreamDelay";
 
 // False when the file type names no container this writer makes, or the text names no
