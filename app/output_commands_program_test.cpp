@@ -305,8 +305,9 @@ TEST_F(OutputCommandsProgramTest, AReplayBufferSavesTheProgramsLastSecondsAsAPla
         Ctl({"replay", "start", "--seconds", "2", "--size", "320x180", "--fps", "30"});
     ASSERT_EQ(started.exitCode, 0) << started.output;
     ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
-    // More than the buffer keeps, so that it is full when saved.
-    WaitRealTime(4.0);
+    // Well more than the buffer keeps (at most 3 s), so that it is full of the clip's scene when
+    // saved, also when the program is slow to switch on a busy machine.
+    WaitRealTime(6.0);
     const ProgramResult saved = Ctl({"replay", "save", file});
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     EXPECT_EQ(saved.output, file + ": saved\n");
