@@ -15,7 +15,9 @@
 
 #include "app/studio_program_test_support.h"
 #include "common/settings/kv_node.h"
+#include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/picture_analysis_test_support.h"
+#include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/frame_client_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/rtmp_server_test_support.h"
@@ -264,10 +266,33 @@ TEST_F(OutputCommandsProgramTest, TheReadmes1080pRecordingIsTheProgramPictureFil
     StopStudio();
 }
 
-// This machine lists no audio compressors, through which a replay buffer hands on its sound: it
-// does not start, the user is told why, and there is nothing to save.
-TEST_F(OutputCommandsProgramTest, AReplayBufferThatCannotStartSaysWhyAndSavesNothing) {
-    StartStudio({});
+// A replay buffer keeps the program's last seconds and saves them on demand: the file is an MP4
+// of about the buffer's length that shows the program scene's picture and carries its sound.
+// Before a replay buffer runs, a save is refused saying why.
+TEST_F(OutputCommandsProgramTest, AReplayBufferSavesTheProgramsLastSecondsAsAPlayableMp4) {
+    // Scene 0 plays a blue clip with a steady tone over the whole picture, longer than the test;
+    // scene 1, shown first, is empty.
+    const std::string clip = PathOf("blue.mp4");
+    std::vector<std::string> arguments =
+        haldor::mediagraph::testing::LavfiInput("color=c=blue:s=320x180:r=30:d=60");
+    const std::vector<std::string> tone =
+        haldor::mediagraph::testing::LavfiInput("sine=f=1000:r=48000:d=60");
+    arguments.insert(arguments.end(), tone.begin(), tone.end());
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                       "yuv420p", "-c:a", "aac", "-shortest"});
+    const haldor::mediagraph::testing::ClipResult made =
+        haldor::mediagraph::testing::MakeClip(arguments, clip);
+    ASSERT_TRUE(made.made) << made.output;
+    CachePresentation(Utf8ToUtf16(
+        "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
+        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/>"
+        "</configuration>"));
+    CacheSetting(u"rwidth", 320);
+    CacheSetting(u"rheight", 180);
+    CacheSetting(u"CaptureMic", 0);
+    // The sources' sound goes through the audio engine.
+    StartStudio({"p:experimental:audioengine=2"});
+
     const std::string file = PathOf("replay.mp4");
     const ProgramResult early = Ctl({"replay", "save", file});
     EXPECT_EQ(early.exitCode, 1);
@@ -275,13 +300,39 @@ TEST_F(OutputCommandsProgramTest, AReplayBufferThatCannotStartSaysWhyAndSavesNot
                                 "start\""),
               std::string::npos)
         << early.output;
-    const ProgramResult started = Ctl({"replay", "start", "--seconds", "5"});
-    EXPECT_EQ(started.exitCode, 1);
-    EXPECT_NE(started.output.find("why: a replay buffer needs the system's PCM audio compressor"),
-              std::string::npos)
-        << started.output;
-    EXPECT_EQ(Ctl({"replay", "save", file}).exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(file));
+
+    const ProgramResult started =
+        Ctl({"replay", "start", "--seconds", "2", "--size", "320x180", "--fps", "30"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
+    // Well more than the buffer keeps (at most 3 s), so that it is full of the clip's scene when
+    // saved, also when the program is slow to switch on a busy machine.
+    WaitRealTime(6.0);
+    const ProgramResult saved = Ctl({"replay", "save", file});
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    EXPECT_EQ(saved.output, file + ": saved\n");
+
+    const ProbedMedia media = ProbeMedia(file);
+    ASSERT_TRUE(media.readable) << media.output;
+    ASSERT_EQ(media.streams.size(), 2u) << media.output;
+    // The last 2 s, from the key frame before them (one a second).
+    EXPECT_GE(media.duration, 1.8) << media.output;
+    EXPECT_LE(media.duration, 3.3) << media.output;
+    const std::vector<haldor::mediagraph::testing::RgbPicture> pictures =
+        haldor::mediagraph::testing::DecodePictures(file, PathOf("replay.rgb"), 5, 32, 18);
+    ASSERT_GE(pictures.size(), 5u) << file;
+    for (const auto& picture : pictures) {
+        // The middle of the picture: the clip's blue (red, green, blue bytes).
+        const std::size_t centre = (9 * 32 + 16) * 3;
+        EXPECT_LT(picture[centre], 60);
+        EXPECT_LT(picture[centre + 1], 60);
+        EXPECT_GT(picture[centre + 2], 180);
+    }
+    const std::vector<float> sound =
+        haldor::mediagraph::testing::DecodeSound(file, PathOf("replay.f32"));
+    EXPECT_GT(studio_testing::Peak(sound), 0.1f);
+
+    EXPECT_EQ(Ctl({"call", "stopstream", "replay"}).exitCode, 0);
     StopStudio();
 }
 

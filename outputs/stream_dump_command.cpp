@@ -7,6 +7,7 @@
 #include "outputs/output_commands.h"
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
+#include "platform/com/error_info.h"
 #include "platform/kernel/wait.h"
 
 namespace {
@@ -24,7 +25,8 @@ bool EndsTheDump(LONG code) {
            code == EC_ERROR_TEXT;
 }
 
-// Waits, at most until `deadline` (tick count), for an event that ends the dump.
+// Waits, at most until `deadline` (tick count), for an event that ends the dump: S_OK, or the
+// failure an error event carries, so that a dump that wrote no file is not taken for a saved one.
 HRESULT WaitForDumpEnd(IJXMediaGraph& graph, ULONGLONG deadline) {
     HANDLE events = nullptr;
     if (FAILED(graph.GetEventHandle(&events)) || events == nullptr) {
@@ -32,11 +34,16 @@ HRESULT WaitForDumpEnd(IJXMediaGraph& graph, ULONGLONG deadline) {
     }
     for (;;) {
         bool ended = false;
-        DrainGraphEvents(graph, [&](LONG code, LONG_PTR, LONG_PTR) {
-            ended = ended || EndsTheDump(code);
+        HRESULT result = S_OK;
+        DrainGraphEvents(graph, [&](LONG code, LONG_PTR param1, LONG_PTR) {
+            if (!ended && EndsTheDump(code)) {
+                ended = true;
+                const HRESULT carried = static_cast<HRESULT>(param1);
+                result = code == EC_ERRORABORT && FAILED(carried) ? carried : S_OK;
+            }
         });
         if (ended) {
-            return S_OK;
+            return result;
         }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline ||
@@ -111,5 +118,9 @@ HRESULT RunStreamDump(OutputCommand& command) {
         hr = WaitForDumpEnd(*dump.Get(), GetTickCount64() + kStreamDumpWaitMs);
     }
     StopGraph(*dump.Get());
+    // The engine's answer when its delays kept no picture yet.
+    if (hr == HRESULT_FROM_WIN32(ERROR_NO_DATA)) {
+        return haldor::com::FailBecause(hr, u"the output has kept no pictures yet: nothing saved");
+    }
     return hr;
 }

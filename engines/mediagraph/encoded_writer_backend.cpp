@@ -10,6 +10,7 @@
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/media_destination.h"
 #include "engines/mediagraph/multi_writer_callback.h"
+#include "engines/mediagraph/recording_timeline.h"
 #include "engines/mediagraph/stream_encoders.h"
 #include "engines/mediagraph/writer_messages.h"
 #include "platform/files/file_exists.h"
@@ -121,24 +122,17 @@ public:
     HRESULT Open(const OutputTarget& target, const EncodingSettings& requestedEncoding,
                  const MediaFormat& requested) override {
         Close();
-        // The encoder's colour planes are half the size each way: an odd side loses a line.
-        MediaFormat format = requested;
-        format.width = format.width > 1 ? format.width & ~1 : format.width;
-        format.height = format.height > 1 ? format.height & ~1 : format.height;
         EncodingSettings encoding = requestedEncoding;
         {
             std::lock_guard lock(m_lock);
             ReadCodecParameters(m_reconfiguration, encoding);
             m_pending.videoBitrate.reset();
         }
-        if (!IsH264Codec(encoding.videoCodec)) {
-            return kUnsupportedVideoCodec;
+        MediaFormat format;
+        if (HRESULT hr = EncodableFormat(encoding, requested, &format); FAILED(hr)) {
+            return hr;
         }
-        if (!IsAacCodec(encoding.audioCodec)) {
-            return kUnsupportedAudioCodec;
-        }
-        if (av_guess_format(target.container.c_str(), nullptr, nullptr) == nullptr ||
-            format.width < 2 || format.height < 2 || format.frameTime < 1) {
+        if (av_guess_format(target.container.c_str(), nullptr, nullptr) == nullptr) {
             return E_INVALIDARG;
         }
         const bool globalHeader = NeedsGlobalHeader(target.container);
@@ -152,7 +146,7 @@ public:
             Discard();
             return hr;
         }
-        m_format = format;
+        m_timeline.Reset(format);
         HRESULT failure = S_OK;
         if (!target.streamUrl.empty()) {
             failure = AddDestination(target.streamUrl, {}, "flv");
@@ -177,41 +171,31 @@ public:
             return {S_FALSE, 0};
         }
         ApplyPending();
-        if (!m_origin) {
-            m_origin = picture.time;
+        const bool first = !m_timeline.Started();
+        const std::optional<LONGLONG> index = m_timeline.PictureIndex(picture.time);
+        if (first) {
             m_keyFrameWanted = true;
         }
-        // The graph gives frames on its frame times; one that falls on a frame already written
-        // (the graph was moved back) is left out.
-        const LONGLONG index = (picture.time - *m_origin) / m_format.frameTime;
-        if (index <= m_lastIndex) {
+        if (!index) {
             return {S_OK, 0};
         }
-        m_lastIndex = index;
         return Written(kVideoStream, [&](const PacketSink& sink) {
-            return m_video->Encode(picture, index, m_keyFrameWanted.exchange(false), sink);
+            return m_video->Encode(picture, *index, m_keyFrameWanted.exchange(false), sink);
         });
     }
 
     WriteResult WriteAudio(const AudioSamples& samples) override {
-        // The sound starts with the first picture, so both streams start at zero: sound from
-        // before it is left out, to the sample.
-        if (m_destinations.empty() || !m_origin) {
-            return {m_destinations.empty() ? S_FALSE : S_OK, 0};
-        }
-        LONGLONG position = static_cast<LONGLONG>(static_cast<__int128>(samples.time - *m_origin) *
-                                                  m_format.sampleRate / kWriterSecond);
-        const LONGLONG early = std::min<LONGLONG>(std::max<LONGLONG>(-position, 0), samples.frames);
-        if (early == samples.frames) {
-            return {S_OK, 0};
+        if (m_destinations.empty()) {
+            return {S_FALSE, 0};
         }
         AudioSamples kept = samples;
-        kept.samples += early * m_format.channels;
-        kept.frames -= static_cast<LONG>(early);
-        position += early;
+        const std::optional<LONGLONG> position = m_timeline.SoundPosition(kept);
+        if (!position) {
+            return {S_OK, 0};
+        }
         ApplyPending();
         return Written(kAudioStream, [&](const PacketSink& sink) {
-            return m_audio->Encode(kept, position, sink);
+            return m_audio->Encode(kept, *position, sink);
         });
     }
 
@@ -432,8 +416,6 @@ private:
         m_destinations.clear();
         m_video.reset();
         m_audio.reset();
-        m_origin.reset();
-        m_lastIndex = -1;
         m_pendingFailure = S_OK;
         std::lock_guard lock(m_lock);
         m_carriesMessages = false;
@@ -450,12 +432,10 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_keyFrameWanted{false};
     // The writer thread's own.
-    MediaFormat m_format;
     std::optional<VideoStreamEncoder> m_video;
     std::optional<AudioStreamEncoder> m_audio;
     std::vector<RecordingDestination> m_destinations;
-    std::optional<REFERENCE_TIME> m_origin;  // the graph time of the first picture
-    LONGLONG m_lastIndex = -1;
+    RecordingTimeline m_timeline;
     HRESULT m_pendingFailure = S_OK;
     LONGLONG m_written = 0;  // bytes encoded by the current write
 };

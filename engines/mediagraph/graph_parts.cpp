@@ -4,6 +4,7 @@
 
 #include "common/xml/xml_path.h"
 #include "engines/mediagraph/graph_source.h"
+#include "engines/mediagraph/host_filters.h"
 #include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/media_graph_module.h"
 #include "engines/mediagraph/value_text.h"
@@ -245,29 +246,77 @@ private:
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }
         }
+        if (type == u"file" && ReadsStreamDumps()) {
+            // The graph writes the dumps itself, as they are (stream_dump_file.h).
+            m_built.writesStreamDumps = true;
+            return true;
+        }
         if (type == u"file" || type == u"custom") {
-            WriterSettings settings;
-            settings.fileType = AttributeText(u"target\\filetype");
-            settings.videoBitrate =
-                Positive(u"videocompressor\\params\\bitrate", kDefaultVideoBitrate);
-            settings.audioBitrate =
-                Positive(u"audiocompressor\\params\\bitrate", kDefaultAudioBitrate);
-            settings.keyFrameSeconds =
-                Positive(u"videocompressor\\params\\keyrate", kDefaultKeyFrameSeconds);
-            settings.width = m_configuration.targetWidth.value_or(0);
-            settings.height = m_configuration.targetHeight.value_or(0);
-            std::unique_ptr<WriterBackend> backend =
-                CreateWriterBackend(m_journal, "FileWriter", settings.fileType);
-            OutputTarget target;
-            if (ParseOutputTarget(settings.fileType, AttributeText(u"target\\file"), &target)) {
-                if (const HRESULT checked = backend->CheckDestinations(target); FAILED(checked)) {
-                    return Fail(checked, "the target's folder does not exist");
-                }
+            return AddWriter(WriterSettingsOf(AttributeText(u"target\\filetype")), {});
+        }
+        if (StreamDelays delays = AttachedStreamDelays(); delays.video || delays.audio) {
+            // The delays keep the encoded media of the graph, which renders what they hold.
+            m_built.writerFeedsDelays = true;
+            return AddWriter(WriterSettingsOf(std::u16string(kStreamDelayFileType)), delays);
+        }
+        return true;
+    }
+
+    WriterSettings WriterSettingsOf(std::u16string fileType) const {
+        WriterSettings settings;
+        settings.fileType = std::move(fileType);
+        settings.videoBitrate = Positive(u"videocompressor\\params\\bitrate", kDefaultVideoBitrate);
+        settings.audioBitrate = Positive(u"audiocompressor\\params\\bitrate", kDefaultAudioBitrate);
+        settings.keyFrameSeconds =
+            Positive(u"videocompressor\\params\\keyrate", kDefaultKeyFrameSeconds);
+        settings.width = m_configuration.targetWidth.value_or(0);
+        settings.height = m_configuration.targetHeight.value_or(0);
+        return settings;
+    }
+
+    bool ReadsStreamDumps() const {
+        for (const WCHAR* name : {u"Splitter:SourceVideoGraph", u"Splitter:SourceAudioGraph"}) {
+            ComPtr<IStreamDumpPackets> dump;
+            auto attached = m_attached.find(name);
+            if (attached != m_attached.end() && SUCCEEDED(attached->second.As(&dump))) {
+                return true;
             }
-            m_built.writer = Make<FileWriter>(m_journal, settings, std::move(backend));
-            if (!m_built.writer) {
-                return Fail(E_OUTOFMEMORY, "out of memory");
+        }
+        return false;
+    }
+
+    // The stream delays attached to the graph (as the host names them).
+    StreamDelays AttachedStreamDelays() const {
+        StreamDelays delays;
+        const auto kept = [this](const char16_t* name) -> std::shared_ptr<EncodedDelay> {
+            ComPtr<IStreamDelayKeeping> delay;
+            auto attached = m_attached.find(name);
+            if (attached == m_attached.end() || FAILED(attached->second.As(&delay))) {
+                return nullptr;
             }
+            return delay->Kept();
+        };
+        delays.video = kept(u"EffectUnk:JXStreamDelayVideo");
+        delays.audio = kept(u"EffectUnk:JXStreamDelayAudio");
+        return delays;
+    }
+
+    // The writer of file, custom and stream-delay targets; only the first two are a part the
+    // host finds ("FileWriter").
+    bool AddWriter(const WriterSettings& settings, const StreamDelays& delays) {
+        std::unique_ptr<WriterBackend> backend =
+            CreateWriterBackend(m_journal, "FileWriter", settings.fileType, delays);
+        OutputTarget target;
+        if (ParseOutputTarget(settings.fileType, AttributeText(u"target\\file"), &target)) {
+            if (const HRESULT checked = backend->CheckDestinations(target); FAILED(checked)) {
+                return Fail(checked, "the target's folder does not exist");
+            }
+        }
+        m_built.writer = Make<FileWriter>(m_journal, settings, std::move(backend));
+        if (!m_built.writer) {
+            return Fail(E_OUTOFMEMORY, "out of memory");
+        }
+        if (!m_built.writerFeedsDelays) {
             Add(u"FileWriter",
                 ComPtr<IUnknown>(static_cast<IJXWriterControl*>(m_built.writer.Get())));
         }

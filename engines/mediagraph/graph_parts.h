@@ -18,7 +18,12 @@ struct BuiltParts {
     HRESULT result = S_OK;
     std::string error;
     NamedObjects parts;
-    ComPtr<FileWriter> writer;     // also parts["FileWriter"], for the running graph to drive
+    // For the running graph to drive; also parts["FileWriter"] unless it feeds the graph's
+    // stream delays.
+    ComPtr<FileWriter> writer;
+    bool writerFeedsDelays = false;
+    // The graph's file target takes stream dumps, which the graph writes without a writer.
+    bool writesStreamDumps = false;
     ComPtr<VideoGrabFilter> grab;  // also parts["Effect:JXVideoGrab"], fed by the running graph
     // The loopback-mix filters, in configuration order, whose sound is the graph's own.
     std::vector<ComPtr<LoopbackMixFilter>> mixers;

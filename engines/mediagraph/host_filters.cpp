@@ -119,12 +119,21 @@ HRESULT VideoEncoderFilter::GetInt(const WCHAR* name, LONG* value) {
     return SimulatedFilter::GetInt(name, value);
 }
 
-StreamDumpSource::StreamDumpSource()
-    : SimulatedFilter(u"JXStreamDelayDump", GUID_NULL, FilterJournal()) {}
+StreamDumpSource::StreamDumpSource(std::shared_ptr<EncodedDelay> delay)
+    : SimulatedFilter(u"JXStreamDelayDump", GUID_NULL, FilterJournal()),
+      m_delay(std::move(delay)) {}
 
 HRESULT StreamDumpSource::StartDump() {
     m_filter.Journal("StartDump", {});
-    m_dumped = true;
+    DelayedPackets dumped;
+    HRESULT hr = m_delay->Copy(&dumped);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    std::lock_guard lock(m_lock);
+    m_dumped = std::move(dumped);
+    m_started = true;
+    m_handedOver = false;
     return S_OK;
 }
 
@@ -132,12 +141,39 @@ HRESULT StreamDumpSource::GetDumpState(LONG* done) {
     if (done == nullptr) {
         return E_POINTER;
     }
-    *done = m_dumped ? 1 : 0;
+    std::lock_guard lock(m_lock);
+    *done = m_handedOver ? 1 : 0;
     return S_OK;
+}
+
+bool StreamDumpSource::DumpStarted() {
+    std::lock_guard lock(m_lock);
+    return m_started;
+}
+
+bool StreamDumpSource::TakeDumpedPackets(DelayedPackets* out) {
+    std::lock_guard lock(m_lock);
+    if (!m_started) {
+        return false;
+    }
+    *out = std::move(m_dumped);
+    m_dumped = {};
+    m_started = false;
+    m_handedOver = true;
+    return true;
 }
 
 StreamDelayFilter::StreamDelayFilter()
     : SimulatedFilter(u"JXStreamDelay", CLSID_JXStreamDelay, FilterJournal()) {}
+
+HRESULT StreamDelayFilter::Configure(const WCHAR* configuration) {
+    HRESULT hr = SimulatedFilter::Configure(configuration);
+    if (SUCCEEDED(hr)) {
+        const bool enabled = LeadingNumber(m_filter.Value(u"enable").value_or(u"0")) != 0;
+        m_kept->SetDelay(enabled ? LeadingNumber(m_filter.Value(u"delay").value_or(u"0")) : 0);
+    }
+    return hr;
+}
 
 HRESULT StreamDelayFilter::GetDumpSource(IUnknown** source) {
     if (source == nullptr) {
@@ -146,7 +182,7 @@ HRESULT StreamDelayFilter::GetDumpSource(IUnknown** source) {
     std::lock_guard lock(m_lock);
     if (!m_dumpSource) {
         IUnknown* made = nullptr;
-        HRESULT hr = Make<StreamDumpSource>(IID_IUnknown, reinterpret_cast<void**>(&made));
+        HRESULT hr = Make<StreamDumpSource>(IID_IUnknown, reinterpret_cast<void**>(&made), m_kept);
         if (FAILED(hr)) {
             return hr;
         }

@@ -4,11 +4,15 @@
 // renderer, the capture-channel source, and the effect and decoder filters configurations name
 // or the host only probes for. Each keeps its settings and journals them (FilterJournal).
 //
-// Simulated: none of them processes media. The outputs record the driver they were given. The
-// video encoder keeps its codec name and parameters as its "codec" and "parameters" settings,
-// which the writers reading its graph encode with (splitter_feed.h).
+// Simulated: none of them processes media but the stream delay, which keeps the encoded media
+// its graph gives it. The outputs record the driver they were given. The video encoder keeps its
+// codec name and parameters as its "codec" and "parameters" settings, which the writers reading
+// its graph encode with (splitter_feed.h).
 #pragma once
 
+#include <memory>
+
+#include "engines/mediagraph/encoded_delay.h"
 #include "engines/mediagraph/simulated_filter.h"
 
 namespace haldor::mediagraph {
@@ -37,24 +41,57 @@ private:
     std::atomic<LONG> m_recoveryFrames{0};
 };
 
-// What a stream delay holds, read back. Simulated: the delay keeps no media, so a dump has
-// everything handed over as soon as it starts.
-class StreamDumpSource final : public SimulatedFilter<IJXStreamDumpSource> {
-public:
-    StreamDumpSource();
-    HRESULT StartDump() override;
-    HRESULT GetDumpState(LONG* done) override;
+// The engine's own view of a stream delay: the encoded media it keeps, which the graph it is
+// attached to fills.
+struct IStreamDelayKeeping : IUnknown {
+    // {102A6D8F-AC72-4ADC-B303-3C9DDA44EB7C}
+    static constexpr InterfaceId<IStreamDelayKeeping> iid{
+        {0x102A6D8F, 0xAC72, 0x4ADC, {0xB3, 0x03, 0x3C, 0x9D, 0xDA, 0x44, 0xEB, 0x7C}}};
 
-private:
-    std::atomic<bool> m_dumped{false};
+    virtual std::shared_ptr<EncodedDelay> Kept() = 0;
 };
 
-class StreamDelayFilter final : public SimulatedFilter<IJXStreamDelayControl> {
+// The engine's own view of a dump source: what its delay held when the dump started, taken once
+// by the graph that writes the dump.
+struct IStreamDumpPackets : IUnknown {
+    // {CBEF23AB-1E4F-477D-B2B9-595D43FBAF41}
+    static constexpr InterfaceId<IStreamDumpPackets> iid{
+        {0xCBEF23AB, 0x1E4F, 0x477D, {0xB2, 0xB9, 0x59, 0x5D, 0x43, 0xFB, 0xAF, 0x41}}};
+
+    virtual bool DumpStarted() = 0;
+    // The packets of the started dump; the dump then counts as handed over. False before the
+    // dump started or once they were taken.
+    virtual bool TakeDumpedPackets(DelayedPackets* out) = 0;
+};
+
+// What a stream delay held when a dump started, handed over to the graph that writes it.
+class StreamDumpSource final : public SimulatedFilter<IJXStreamDumpSource, IStreamDumpPackets> {
 public:
-    StreamDelayFilter();
-    HRESULT GetDumpSource(IUnknown** source) override;
+    explicit StreamDumpSource(std::shared_ptr<EncodedDelay> delay);
+    HRESULT StartDump() override;
+    HRESULT GetDumpState(LONG* done) override;
+    bool DumpStarted() override;
+    bool TakeDumpedPackets(DelayedPackets* out) override;
 
 private:
+    const std::shared_ptr<EncodedDelay> m_delay;
+    std::mutex m_lock;  // guards what follows
+    bool m_started = false;
+    bool m_handedOver = false;
+    DelayedPackets m_dumped;
+};
+
+// Keeps the last "delay" (its configuration, 100 ns) of the encoded media of the graph it is
+// attached to (graph_parts.h).
+class StreamDelayFilter final : public SimulatedFilter<IJXStreamDelayControl, IStreamDelayKeeping> {
+public:
+    StreamDelayFilter();
+    HRESULT Configure(const WCHAR* configuration) override;
+    HRESULT GetDumpSource(IUnknown** source) override;
+    std::shared_ptr<EncodedDelay> Kept() override { return m_kept; }
+
+private:
+    const std::shared_ptr<EncodedDelay> m_kept = std::make_shared<EncodedDelay>();
     std::mutex m_lock;
     ComPtr<IUnknown> m_dumpSource;  // made on first request
 };

@@ -40,9 +40,12 @@ std::atomic<MediaGraphWriterOutput>& ChosenWriterOutput() {
 }  // namespace
 
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
-                                                   std::string object,
-                                                   std::u16string_view fileType) {
+                                                   std::string object, std::u16string_view fileType,
+                                                   const StreamDelays& delays) {
     if (ChosenWriterOutput() == MediaGraphWriterOutput::Encoded) {
+        if (fileType == kStreamDelayFileType) {
+            return CreateDelayWriterBackend(delays.video, delays.audio);
+        }
         return fileType == kFrameTargetFileType ? CreateFrameServerBackend()
                                                 : CreateEncodedWriterBackend();
     }

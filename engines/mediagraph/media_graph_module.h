@@ -12,6 +12,7 @@
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/engine_support/scripted_failures.h"
+#include "engines/mediagraph/delay_writer_backend.h"
 #include "engines/mediagraph/writer_backend.h"
 #include "platform/base/guid.h"
 
@@ -27,10 +28,12 @@ HRESULT ScriptedFailure(std::string_view operation, REFCLSID graphClass);
 
 // A writer back end of the kind SetMediaGraphWriterOutput chose, the one place that choice is
 // read: for real output the frame server for frame targets (kFrameTargetFileType) and the
-// encoder for the others; the journal one records into `journal` under `object`.
+// encoder for the others, and for a graph's stream delays (kStreamDelayFileType) the back end
+// that keeps the encoded media in `delays`; the journal one records into `journal` under
+// `object`.
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
-                                                   std::string object,
-                                                   std::u16string_view fileType);
+                                                   std::string object, std::u16string_view fileType,
+                                                   const StreamDelays& delays = {});
 
 // Network addresses ("rtsp://...", "jxffio:...", "oslndi:...") answer the simulated media text
 // registered for them (compared exactly); nothing when none is.

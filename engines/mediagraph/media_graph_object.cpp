@@ -7,6 +7,7 @@
 #include "engines/mediagraph/graph_output_pin.h"
 #include "engines/mediagraph/graph_source.h"
 #include "engines/mediagraph/media_graph_module.h"
+#include "engines/mediagraph/stream_dump_file.h"
 #include "engines/mediagraph/value_text.h"
 #include "platform/clock/clock.h"
 #include "platform/com/error_info.h"
@@ -60,6 +61,10 @@ std::u16string JoinedTexts(const std::vector<std::u16string>& texts) {
     }
     return joined;
 }
+
+// Where a graph reading stream dumps has them attached.
+constexpr const WCHAR* kDumpSourceNames[] = {u"Splitter:SourceVideoGraph", u"Splitter:Source",
+                                             u"Splitter:SourceAudioGraph"};
 
 // A graph reading stream dumps has them all once every dump source it reads has handed over
 // what it held. Calls into the attached objects: outside the graph's lock.
@@ -414,6 +419,8 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
     }
     m_mixers.clear();
     m_built = false;
+    m_writerFeedsDelays = false;
+    m_writesStreamDumps = false;
     m_state = RunState::Stopped;
     m_position = 0;
     m_complete = false;
@@ -487,6 +494,8 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     }
     m_parts = std::move(built.parts);
     m_writer = std::move(built.writer);
+    m_writerFeedsDelays = built.writerFeedsDelays;
+    m_writesStreamDumps = built.writesStreamDumps;
     if (m_writer) {
         m_writer->SetEventSink([this](const GraphEvent& event) { m_events.Push(event); });
     }
@@ -845,7 +854,7 @@ MediaGraph::WriterTick MediaGraph::WriterTickLocked(REFERENCE_TIME position) {
     WriterTick tick;
     // A paused graph keeps its recording open: it goes on where it paused.
     const bool records = m_state != RunState::Stopped && m_writer && m_configuration &&
-                         m_configuration->targetType == u"file";
+                         (m_configuration->targetType == u"file" || m_writerFeedsDelays);
     // A new "target\file" while the graph runs or pauses moves the recording to that file: the
     // current one is finished and the next one starts at once.
     std::u16string target = ValueLocked(u"target\\file").value_or(std::u16string());
@@ -905,6 +914,7 @@ DWORD MediaGraph::Tick() {
     ComPtr<FileWriter> writer;
     ComPtr<IUnknown> videoSource;
     std::vector<ComPtr<IUnknown>> dumpCandidates;
+    std::optional<std::u16string> dumpFile;  // where a graph reading stream dumps writes them
     WriterTick writerTick;
     std::u16string watchedDevice;
     REFERENCE_TIME position;
@@ -949,10 +959,13 @@ DWORD MediaGraph::Tick() {
             watchedDevice = m_configuration->videoDevice;
         }
         writer = m_writer;
-        for (const WCHAR* name : kVideoSourceNames) {
+        for (const WCHAR* name : kDumpSourceNames) {
             if (auto attached = m_attached.find(name); attached != m_attached.end()) {
                 dumpCandidates.push_back(attached->second);
             }
+        }
+        if (m_writesStreamDumps && !m_complete) {
+            dumpFile = ValueLocked(u"target\\file").value_or(std::u16string());
         }
         frameSource = FrameSourceLocked();
         frameSource.clockOrigin = clockOrigin;
@@ -967,6 +980,14 @@ DWORD MediaGraph::Tick() {
         if (!m_deviceLostSent) {
             m_deviceLostSent = true;
             events.push_back({EC_DEVICE_LOST, 0, 0});
+        }
+    }
+    if (dumpFile) {
+        if (std::optional<HRESULT> written = WriteStartedDumps(dumpCandidates, *dumpFile);
+            written && FAILED(*written)) {
+            std::lock_guard lock(m_lock);
+            m_complete = true;
+            events.push_back({EC_ERRORABORT, *written, 0});
         }
     }
     if (DumpsHandedOver(dumpCandidates)) {
@@ -1009,6 +1030,11 @@ HRESULT MediaGraph::GetClassID(CLSID* classId) {
     }
     *classId = m_class;
     return S_OK;
+}
+
+ComPtr<FileWriter> MediaGraph::Writer() const {
+    std::lock_guard lock(m_lock);
+    return m_writer;
 }
 
 GraphSummary MediaGraph::Summary() const {

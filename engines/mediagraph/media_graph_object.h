@@ -76,6 +76,8 @@ public:
     // test reads the calls of several graphs in the order they came.
     void MirrorJournal(std::shared_ptr<CallJournal> journal, std::string name);
     bool WorkerRunning() { return m_worker.IsRunning(); }
+    // The writer the graph drives, a part or not (one feeding stream delays is none).
+    ComPtr<FileWriter> Writer() const;
 
 private:
     // Objects let go of under the lock are released after it, since releasing an attached
@@ -135,6 +137,8 @@ private:
     NamedObjects m_attached;
     NamedObjects m_parts;
     ComPtr<FileWriter> m_writer;
+    bool m_writerFeedsDelays = false;  // m_writer records into the graph's stream delays
+    bool m_writesStreamDumps = false;  // the file target takes the attached stream dumps
     ComPtr<VideoGrabFilter> m_grab;
     std::vector<ComPtr<LoopbackMixFilter>> m_mixers;
     bool m_built = false;

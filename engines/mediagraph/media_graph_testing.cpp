@@ -88,17 +88,9 @@ bool MediaGraphHooks::WorkerRunning() {
 }
 
 mg::FileWriter* MediaGraphHooks::Writer() {
-    ComPtr<IUnknown> part;
-    if (FAILED(m_graph->FindPart(u"FileWriter", 0, part.GetAddressOf()))) {
-        return nullptr;
-    }
-    ComPtr<IJXWriterControl> control;
-    if (FAILED(part->QueryInterface(uuidof<IJXWriterControl>(),
-                                    reinterpret_cast<void**>(control.GetAddressOf())))) {
-        return nullptr;
-    }
-    // The graph holds the part, so it outlives the reference taken here.
-    return dynamic_cast<mg::FileWriter*>(control.Get());
+    // The graph holds its writer until it is built again, so it outlives the reference taken
+    // here.
+    return m_graph->Writer().Get();
 }
 
 bool MediaGraphHooks::SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes,

@@ -66,6 +66,8 @@ bool ParseOutputTarget(std::u16string_view fileType, std::u16string_view targetT
         target->file = address;
     } else if (fileType == kFrameTargetFileType) {
         target->frameChannel = address;
+    } else if (fileType == kStreamDelayFileType) {
+        return true;
     } else {
         return false;
     }

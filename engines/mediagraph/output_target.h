@@ -28,6 +28,9 @@ struct OutputTarget {
 
 // The file type of frame targets.
 inline constexpr std::u16string_view kFrameTargetFileType = u"JXForkProc";
+// The file type the graph gives a writer that feeds its stream delays; its target names nothing,
+// and is taken whatever its text.
+inline constexpr std::u16string_view kStreamDelayFileType = u"JXStreamDelay";
 
 // False when the file type names no container this writer makes, or the text names no
 // destination.

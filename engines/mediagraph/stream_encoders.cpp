@@ -54,6 +54,20 @@ HRESULT OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary*
 
 }  // namespace
 
+HRESULT EncodableFormat(const EncodingSettings& encoding, const MediaFormat& requested,
+                        MediaFormat* format) {
+    *format = requested;
+    format->width = format->width > 1 ? format->width & ~1 : format->width;
+    format->height = format->height > 1 ? format->height & ~1 : format->height;
+    if (!IsH264Codec(encoding.videoCodec)) {
+        return kUnsupportedVideoCodec;
+    }
+    if (!IsAacCodec(encoding.audioCodec)) {
+        return kUnsupportedAudioCodec;
+    }
+    return format->width < 2 || format->height < 2 || format->frameTime < 1 ? E_INVALIDARG : S_OK;
+}
+
 std::uint64_t ConvertedPictureCount() {
     return encoderConvertedPictures.load(std::memory_order_relaxed);
 }

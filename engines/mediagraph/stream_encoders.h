@@ -29,6 +29,13 @@ using PacketSink = std::function<void(const AVPacket& packet, AVRational timeBas
 // benchmarks and tests that count what a frame costs.
 std::uint64_t ConvertedPictureCount();
 
+// The format the encoders record `requested` in: the encoder's colour planes are half the size
+// each way, so an odd side loses a line. The codec's failure when `encoding` names codecs they do
+// not make (kUnsupportedVideoCodec, kUnsupportedAudioCodec), E_INVALIDARG for a format too small
+// to encode.
+HRESULT EncodableFormat(const EncodingSettings& encoding, const MediaFormat& requested,
+                        MediaFormat* format);
+
 class VideoStreamEncoder {
 public:
     VideoStreamEncoder() = default;

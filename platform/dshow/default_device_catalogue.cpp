@@ -106,6 +106,27 @@ DeviceEntry SystemDemultiplexer() {
     return demultiplexer;
 }
 
+// The system's PCM audio compressor (its ACM id is 1), which every system has: a replay buffer
+// hands its sound through it.
+DeviceEntry SystemPcmCompressor() {
+    DeviceEntry compressor;
+    compressor.category = CLSID_AudioCompressorCategory;
+    compressor.displayName = u"@device:cm:{33D9A761-90C8-11D0-BD43-00A0C911CE86}\\PCM";
+    compressor.filterName = u"PCM";
+    compressor.properties = {{u"FriendlyName", std::nullopt, compressor.filterName},
+                             {u"AcmId", 1u, {}}};
+    // Sound in, the same sound out as 16-bit PCM.
+    for (const PIN_DIRECTION direction : {PINDIR_INPUT, PINDIR_OUTPUT}) {
+        PinEntry pin;
+        pin.id = direction == PINDIR_INPUT ? u"In" : u"Out";
+        pin.name = pin.id;
+        pin.direction = direction;
+        pin.mediaTypes = {MakeAudioType(2, 48000, 16)};
+        compressor.pins.push_back(pin);
+    }
+    return compressor;
+}
+
 EndpointEntry DemoEndpoint(EndpointFlow flow) {
     const bool render = flow == EndpointFlow::Render;
     EndpointEntry endpoint;
@@ -143,7 +164,7 @@ DeviceCatalogue DefaultCatalogue() {
         u"{8D2C7F4B-1E5A-4B86-9C3D-2A7E6F0B5C21}";
     DeviceCatalogue catalogue;
     catalogue.devices = {DemoCamera(microphone), DemoCaptureCard(), DemoMicrophone(microphone),
-                         SystemDemultiplexer()};
+                         SystemDemultiplexer(), SystemPcmCompressor()};
     catalogue.endpoints = {DemoEndpoint(EndpointFlow::Render), DemoEndpoint(EndpointFlow::Capture)};
     catalogue.adapters = {{u"Haldor Virtual Display Adapter", 0x1000,
                            u"PCI\\VEN_1234&DEV_1111&SUBSYS_00000000&REV_02\\3&1&0&10"}};

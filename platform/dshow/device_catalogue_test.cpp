@@ -194,15 +194,17 @@ TEST_F(DeviceCatalogueChangesTest, ReplacingTheEndpointsAnnouncesEachDifference)
 
 TEST_F(DeviceCatalogueChangesTest, DefaultCatalogueHasTheDemonstrationDevices) {
     const DeviceCatalogue catalogue = DefaultCatalogue();
-    int cameras = 0, microphones = 0, madeByClass = 0;
+    int cameras = 0, microphones = 0, compressors = 0, madeByClass = 0;
     for (const DeviceEntry& device : catalogue.devices) {
         cameras += device.category == CLSID_VideoInputDeviceCategory;
         microphones += device.category == CLSID_AudioInputDeviceCategory;
+        compressors += device.category == CLSID_AudioCompressorCategory;
         madeByClass += device.createdByClass;
         EXPECT_FALSE(device.pins.empty());
     }
     EXPECT_EQ(cameras, 2);  // a camera and a capture card
     EXPECT_EQ(microphones, 1);
+    EXPECT_EQ(compressors, 1);  // the system's PCM compressor, which a replay buffer needs
     EXPECT_EQ(madeByClass, 1);  // the system's demultiplexer
     SetCatalogue(catalogue);
     ComPtr<IBaseFilter> demultiplexer;
