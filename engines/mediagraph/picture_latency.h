@@ -17,6 +17,7 @@
 #include <cstddef>
 
 #include "platform/base/types.h"
+#include "platform/dshow/media_type.h"
 
 namespace haldor::mediagraph {
 
