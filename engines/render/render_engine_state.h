@@ -47,6 +47,7 @@ struct ObjectData {
     bool hasPresented = false;
     std::uint64_t composedFrame = 0;
     // Scenes: names the content of `composed` in the process, new with each composition.
+    // Encoders: the serial of the composition `composed` copies (0: a picture with none).
     std::uint64_t composedSerial = 0;
     // Scenes: EngineState::changes when `composed` was composed, and whether it shows a picture
     // that changes by itself (a capture, a window's last picture) or builds on its last canvas.
