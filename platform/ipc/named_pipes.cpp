@@ -111,13 +111,13 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxI
         return FailHandle(error == ERROR_BAD_NETPATH ? ERROR_INVALID_NAME : error);
     }
     auto& listeners = haldor::ipc::PipeListenerTable::Get();
-    haldor::ipc::PipeListener* listener = listeners.Acquire(files, &error);
+    haldor::ipc::PipeListener* listener =
+        listeners.Acquire(files, haldor::ipc::AccessOf(security), &error);
     if (listener == nullptr) {
         return FailHandle(error);
     }
     // From here the instance owns its share of the listener.
     auto instance = std::make_shared<PipeEnd>(listener);
-    listeners.RecordAccess(files.SocketPath(), haldor::ipc::AccessOf(security));
     HANDLE handle = haldor::kernel::AddHandle(std::move(instance));
     return handle != nullptr ? handle : INVALID_HANDLE_VALUE;
 }

@@ -35,7 +35,8 @@ PipeListenerTable& PipeListenerTable::Get() {
     return table;
 }
 
-PipeListener* PipeListenerTable::Acquire(const PipeFiles& files, DWORD* error) {
+PipeListener* PipeListenerTable::Acquire(const PipeFiles& files,
+                                         ipc_testing::RecordedPipeAccess access, DWORD* error) {
     std::lock_guard lock(TableMutex());
     const std::string key = files.SocketPath();
     auto& listener = Listeners()[key];
@@ -50,6 +51,7 @@ PipeListener* PipeListenerTable::Acquire(const PipeFiles& files, DWORD* error) {
         listener = std::move(created);
     }
     ++listener->instances_;
+    AccessRecords()[key] = std::move(access);
     return listener.get();
 }
 
@@ -64,12 +66,6 @@ void PipeListenerTable::Release(PipeListener* listener) {
     AccessRecords().erase(listener->files_.SocketPath());
     // Erasing closes the socket and then gives up the name's lock, after the socket is gone.
     Listeners().erase(listener->files_.SocketPath());
-}
-
-void PipeListenerTable::RecordAccess(const std::string& socketPath,
-                                     ipc_testing::RecordedPipeAccess access) {
-    std::lock_guard lock(TableMutex());
-    AccessRecords()[socketPath] = std::move(access);
 }
 
 std::optional<ipc_testing::RecordedPipeAccess> PipeListenerTable::RecordedAccess(

@@ -31,12 +31,13 @@ public:
     static PipeListenerTable& Get();
 
     // The listener of `files` for one more instance: the existing one, or a new one when no
-    // other live process serves the name. Null with the error otherwise.
-    PipeListener* Acquire(const PipeFiles& files, DWORD* error);
+    // other live process serves the name. Null with the error otherwise. The access the instance
+    // asks for is recorded in the same step, so a client that finds the name served finds it too.
+    PipeListener* Acquire(const PipeFiles& files, ipc_testing::RecordedPipeAccess access,
+                          DWORD* error);
     // One instance less; the last one closes the listener and removes its socket file.
     void Release(PipeListener* listener);
 
-    void RecordAccess(const std::string& socketPath, ipc_testing::RecordedPipeAccess access);
     std::optional<ipc_testing::RecordedPipeAccess> RecordedAccess(const std::string& socketPath);
 
 private:
