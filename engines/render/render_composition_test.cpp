@@ -545,6 +545,10 @@ TEST_F(CompositionTest, AnEncoderKeepsItsCopyOfAnUnchangedSceneAndTakesEachChang
                   S_OK);
         return serial;
     };
+    // Its counter watched from the start: a counter first read changes what frames compose.
+    LONGLONG frames = 0;
+    ASSERT_EQ(encoder->GetInt64(u"stats\\frames", &frames), S_OK);
+    const LONGLONG framesBefore = frames;
     const std::uint32_t colours[] = {kGreen, kGreen, kRed, kRed, kBlue};
     ULONGLONG previous = 0;
     for (std::size_t frame = 0; frame < std::size(colours); ++frame) {
@@ -561,9 +565,8 @@ TEST_F(CompositionTest, AnEncoderKeepsItsCopyOfAnUnchangedSceneAndTakesEachChang
         const auto picture = hooks->Composed(u"enc");
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ(PixelAt(*picture, 3, 1), colours[frame]);
-        LONGLONG frames = 0;
         ASSERT_EQ(encoder->GetInt64(u"stats\\frames", &frames), S_OK);
-        EXPECT_EQ(frames, static_cast<LONGLONG>(frame) + 1);
+        EXPECT_EQ(frames, framesBefore + static_cast<LONGLONG>(frame) + 1);
         const ULONGLONG serial = serialOf(encoder);
         EXPECT_NE(serial, 0u);
         EXPECT_EQ(serial, serialOf(scene));
