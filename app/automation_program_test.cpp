@@ -1020,6 +1020,18 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "255\n");
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:visible"), "1\n");
     EXPECT_EQ(ReadItem("videoitem:0:1", "prop:zorder"), "1\n");
+    // The item's own names, from the item dispatcher's table: the names read above are there,
+    // with how they are used and what they take.
+    const ProgramResult itemKeys = Ctl({"item", "keys"});
+    ASSERT_EQ(itemKeys.exitCode, 0) << itemKeys.output;
+    EXPECT_EQ(itemKeys.output.rfind("NAME ", 0), 0u) << itemKeys.output;
+    for (const char* line : {"\nprop:alpha                        get,set  the opacity (a whole "
+                             "number from 0 to 255)\n",
+                             "\nprop:visible                      get,set  0 or 1",
+                             "\nprop:zorder ", "\nprop:viewid                       get      ",
+                             "\nremove                            set "}) {
+        EXPECT_NE(itemKeys.output.find(line), std::string::npos) << line;
+    }
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "128\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);

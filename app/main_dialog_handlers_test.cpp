@@ -621,6 +621,40 @@ TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramVie
     dialog.m_appEventQueue.SetPageHost(nullptr);
 }
 
+// Delete on the focused scene button deletes the view's current scene from the presentation, as
+// the dialog's own message loop hands the key over.
+TEST_F(ScenePanelInDialogTest, DeleteOnASceneButtonDeletesTheCurrentScene) {
+    HandlerDialog& dialog = Make();
+    dialog.runCalls = true;
+    CHaldorView& view = *dialog.m_views[0];
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOnSceneA(dialog, view));
+    CPropsDlg& panel = *view.m_scenePanel;
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+
+    Click(panel.m_sceneButtons[2]);
+    ASSERT_EQ(view.m_currentSceneRef.number, 2);
+    ASSERT_EQ(::GetFocus(), panel.m_sceneButtons[2].m_hWnd);
+    haldor::ui::testing::InjectKey(VK_DELETE, true);
+    haldor::ui::testing::InjectKey(VK_DELETE, false);
+    PumpLikeTheProgramLoop();
+
+    std::vector<std::u16string> names;
+    for (const auto& scene : dialog.presentation.placements) {
+        names.emplace_back(scene->name.GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B", u"D", u"E"}));
+    const std::vector<std::u16string> scripts = page.Scripts();
+    EXPECT_NE(std::find_if(scripts.begin(), scripts.end(),
+                           [](const std::u16string& script) {
+                               return script.find(u"'OnSceneDeleteByUser'") != std::u16string::npos;
+                           }),
+              scripts.end());
+    EXPECT_EQ(::GetFocus(), panel.m_sceneButtons[0].m_hWnd);
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+    haldor::ui::testing::ResetInputState();
+}
+
 // The user's hand on the source list: a click in the Visible cell hides the item, a click in
 // the Lock cell unlocks it without selecting the row, and Space on the selected row shows it
 // again.

@@ -34,7 +34,7 @@ public:
     };
     HRESULT CallFunction(const WCHAR* name, const WCHAR* argument, UINT level) override {
         calls.push_back({name, argument != nullptr, argument != nullptr ? argument : u"", level});
-        return S_OK;
+        return runCalls ? CHaldorDlg::CallFunction(name, argument, level) : S_OK;
     }
     HRESULT SetProperty(const WCHAR* key, const WCHAR* value, UINT level) override {
         if (std::u16string_view(key) == u"client") {
@@ -44,6 +44,8 @@ public:
     }
 
     std::vector<Call> calls;
+    // The calls are also run, for a test that follows one to its effect.
+    bool runCalls = false;
     std::vector<std::u16string> clientValues;
 };
 

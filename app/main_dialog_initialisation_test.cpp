@@ -868,6 +868,47 @@ TEST_F(InitialisationTest, EachBottomPanelPageHearsThatTheInitialisationIsDone) 
     }
 }
 
+// A scene chosen on a view's scene panel is told to that view's own bottom page, beside the
+// event every page hears.
+TEST_F(InitialisationTest, ASceneChosenOnThePanelIsToldToTheViewsBottomPage) {
+    ASSERT_TRUE(SUCCEEDED(RegisterBrowserComponent()));
+    const HtmlPanelTemplate panelTemplate;
+    Start(
+        false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
+    ASSERT_TRUE(created);
+    ASSERT_GE(dialog->presentation.placements.size(), 3u);
+    CHaldorView& view = *dialog->m_views[0];
+    ICefBrowser* browser = view.m_htmlPanel->Browser();
+    ASSERT_NE(browser, nullptr);
+    auto scriptsOf = [](ICefBrowser* page) {
+        const std::optional<browser_testing::BrowserSnapshot> snapshot =
+            browser_testing::Inspect(page);
+        return snapshot.has_value() ? snapshot->frames.at(u"").scripts
+                                    : std::vector<std::u16string>{};
+    };
+    const INT chosen = view.m_currentSceneRef.number == 1 ? 2 : 1;
+    CPropsDlg& panel = *view.m_scenePanel;
+    CButtonSkin& button = panel.m_sceneButtons[chosen - panel.m_firstShownScene];
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(button.GetDlgCtrlID(), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button.m_hWnd));
+    haldor::ui::testing::PumpUntilIdle();
+
+    EXPECT_EQ(view.m_currentSceneRef.number, chosen);
+    CString script;
+    script.Format(u"SceneChange(\"%d\");", chosen);
+    const std::u16string told = script.GetString();
+    const std::vector<std::u16string> scripts = scriptsOf(browser);
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), told), 1);
+    // The other view's page is not told of a scene it does not show.
+    for (const auto& other : dialog->m_views) {
+        if (other.get() != &view && other->m_htmlPanel->Browser() != nullptr) {
+            const std::vector<std::u16string> otherScripts =
+                scriptsOf(other->m_htmlPanel->Browser());
+            EXPECT_EQ(std::count(otherScripts.begin(), otherScripts.end(), told), 0);
+        }
+    }
+}
+
 // Each view's scene panel sits in the view's host window beside the preview; the bottom panel's
 // page takes its place where there is one.
 TEST_F(InitialisationTest, TheScenePanelIsInTheHostWindowAndShownOnlyWithoutABottomPanel) {

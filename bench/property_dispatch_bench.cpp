@@ -3,9 +3,16 @@
 // read-back and the change announcement (no shell page attached, so the announcement ends
 // there). "frametime" sits in group 7, "enablegs" in group 9 and "version" in group 13, behind
 // the longest group tests.
+//
+// An item's own names are read the same way through the item dispatcher (the source's names are
+// passed over): "prop:type" is among the first names an item has, "prop:pos" and
+// "prop:key_chromakey" among its placement and appearance names, and "prop:edgeeffectmask" one
+// of its last; "prop:nosuch" is a name it does not have.
 #include <benchmark/benchmark.h>
 
 #include "app/main_dialog.h"
+#include "items/item_properties.h"
+#include "items/video_item.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -32,5 +39,21 @@ BENCHMARK_CAPTURE(Read, version, u"version");
 BENCHMARK_CAPTURE(Write, enablegs, u"enablegs", u"1");
 BENCHMARK_CAPTURE(Write, frametime, u"frametime", u"400000");
 BENCHMARK_CAPTURE(Write, version, u"version", u"1");
+
+void ReadItem(benchmark::State& state, const WCHAR* name) {
+    ComPtr<CVideoItem> item;
+    CreateVideoItem(item);
+    for (auto _ : state) {
+        CString value;
+        benchmark::DoNotOptimize(DispatchItemProperty(item.Get(), name, value, true, 255));
+        benchmark::DoNotOptimize(value.GetString());
+    }
+}
+
+BENCHMARK_CAPTURE(ReadItem, type, u"prop:type");
+BENCHMARK_CAPTURE(ReadItem, pos, u"prop:pos");
+BENCHMARK_CAPTURE(ReadItem, key_chromakey, u"prop:key_chromakey");
+BENCHMARK_CAPTURE(ReadItem, edgeeffectmask, u"prop:edgeeffectmask");
+BENCHMARK_CAPTURE(ReadItem, nosuch, u"prop:nosuch");
 
 }  // namespace

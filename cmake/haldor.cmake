@@ -142,12 +142,19 @@ function(haldor_control_dialog_icons out_var)
 endfunction()
 
 # haldor_scene_panel_icons(OUT_VAR)
-# The resource triples of the scene panel's row images (dialogs/resources), icons 206 to 210 in
-# the order the source list refers to them, for the program and the tests that make the panel.
+# The resource triples of the scene panel's pictures (dialogs/resources): the icons of its skinned
+# buttons, the row images (icons 206 to 210 in the order the source list refers to them) and the
+# two cursors of its button drags, for the program and the tests that make the panel.
 function(haldor_scene_panel_icons out_var)
   set(icons "")
+  foreach(id 170 171 172 173 174 175 176 177 186 195 196 197)
+    list(APPEND icons 3 ${id} ${PROJECT_SOURCE_DIR}/dialogs/resources/panel_icon_${id}.png)
+  endforeach()
   foreach(id 206 207 208 209 210)
     list(APPEND icons 3 ${id} ${PROJECT_SOURCE_DIR}/dialogs/resources/row_icon_${id}.png)
+  endforeach()
+  foreach(id 198 199)
+    list(APPEND icons 1 ${id} ${PROJECT_SOURCE_DIR}/dialogs/resources/panel_cursor_${id}.png)
   endforeach()
   set(${out_var} ${icons} PARENT_SCOPE)
 endfunction()

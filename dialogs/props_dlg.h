@@ -23,6 +23,7 @@
 #include "platform/mfc/static_ctrl.h"
 #include "platform/mfc/tool_tip_ctrl.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/cursors.h"
 #include "scenes/scene_ref.h"
 
 class CHaldorView;
@@ -45,6 +46,7 @@ struct ControlRect {
 class CPropsDlg : public CDialog, public IButtonSkinMouseHoverLeave, public IFileDropListCtrlCB {
 public:
     CPropsDlg() : CDialog(kPropsDlgTemplate) { m_sourceList.m_dropCallback = this; }
+    ~CPropsDlg() override;
 
     // Three buttons a row, four rows shown at a time.
     static constexpr INT kSceneButtonColumns = 3;
@@ -125,6 +127,11 @@ public:
     INT m_sceneDragSource = 0;
     INT m_presetDragActive = 0;  // a preset button is dragged, from m_presetDragSource
     INT m_presetDragSource = 0;
+    // The cursors of those drags: over the source itself, over a place it can go, over one it
+    // cannot. The program's cursors live as long as it does and are never destroyed.
+    HCURSOR m_arrowCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    HCURSOR m_dropCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(199));
+    HCURSOR m_noDropCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(198));
 
     // ---- upkeep: the transition the main dialog shows in the panel ----
     CString m_transitionLabel;
@@ -334,6 +341,10 @@ private:
     void RelayMouseToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL m_mouseTracked = 0;
     void SkinControls();
+    // Gives the panel's icon buttons their pictures, loaded from the program's icons.
+    void SetButtonIcons();
+    void DestroyButtonIcons();
+    std::vector<HICON> m_buttonIcons;  // owned: the buttons only hold them
     void RecordTemplateLayout();
     void RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene);
     // Puts the captions, visibility and paging of the scene buttons into their windows.
@@ -343,6 +354,9 @@ private:
     void PageSceneButtons(INT row);
     void ReportSceneButtonHover(HWND button, const WCHAR* what);
     void DragScene(UINT message, INT source, INT target);
+    // The cursor over `target` while a button is dragged from `source`: the arrow over the
+    // source itself, no drop over a target below `firstTarget`, else the drop cursor.
+    void ShowDragCursor(INT target, INT source, INT firstTarget) const;
     void DragPreset(UINT message, INT source, INT target);
 };
 

@@ -9,6 +9,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "control/automation/haldor_proxy.h"
+#include "dialogs/add_source_menu_entries.h"
 #include "dialogs/dialogs_test_support.h"
 #include "dialogs/props_dlg.h"
 #include "dialogs/props_dlg_test_support.h"
@@ -20,9 +21,12 @@
 #include "platform/controls/image_list.h"
 #include "platform/controls/list_view_messages.h"
 #include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/mfc/mfc_test_support.h"
 #include "platform/mfc/mfc_testing.h"
+#include "platform/text/convert.h"
+#include "platform/ui/keyboard_input.h"
 #include "platform/ui/menu_testing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/ui_testing.h"
@@ -41,15 +45,14 @@ using haldor::ui::testing::ScriptMenuChoiceSeen;
 // its own lines indented by two spaces.
 void Describe(HMENU menu, const std::u16string& indent, std::vector<std::u16string>& lines) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if ((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) != 0) {
-            lines.push_back(indent + u"---");
-            continue;
-        }
         WCHAR text[512] = {};
         GetMenuStringW(menu, i, text, 512, MF_BYPOSITION);
+        // A sub-menu's state carries its entry count in the high byte, where MF_SEPARATOR lies.
         if (HMENU sub = GetSubMenu(menu, i)) {
             lines.push_back(indent + u"> " + text);
             Describe(sub, indent + u"  ", lines);
+        } else if ((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) != 0) {
+            lines.push_back(indent + u"---");
         } else {
             const std::string id = std::to_string(GetMenuItemID(menu, i));
             lines.push_back(indent + std::u16string(id.begin(), id.end()) + u" " + text);
@@ -100,9 +103,10 @@ protected:
 // Cameras and microphones of every kind the menu tells apart. Lists are sorted by name, so the
 // cameras stand at: 0 depth interface, 1 own virtual camera, 2 depth camera, 3 depth camera's
 // virtual driver, 4 own screen capture, 5 webcam; the microphones at 0 own, 1 "Mic & Line".
-void InstallDevices() {
-    CatalogueBuilder()
-        .Camera(u"@device:pnp:\\\\?\\usb#vid_8086&pid_0a66&mi_02#7", u"Depth interface")
+// `filters` join them: filters made by their class ids.
+void InstallDevices(const std::vector<haldor::devices::DeviceEntry>& filters = {}) {
+    CatalogueBuilder devices;
+    devices.Camera(u"@device:pnp:\\\\?\\usb#vid_8086&pid_0a66&mi_02#7", u"Depth interface")
         .Camera(u"@device:sw:haldor", u"Haldor Virtual Camera")
         .Camera(u"@device:pnp:r200", u"Intel(R) RealSense(TM) 3D Camera (R200) RGB")
         .Camera(u"@device:sw:virtual", u"Intel(R) RealSense(TM) 3D Camera Virtual Driver")
@@ -110,8 +114,11 @@ void InstallDevices() {
         .Camera(u"@device:pnp:webcam", u"Webcam")
         .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 400000)
         .Microphone(u"@device:cm:haldor", u"Haldor Audio")
-        .Microphone(u"@device:cm:line", u"Mic & Line")
-        .Install();
+        .Microphone(u"@device:cm:line", u"Mic & Line");
+    for (const haldor::devices::DeviceEntry& filter : filters) {
+        devices.Device(filter);
+    }
+    devices.Install();
 }
 
 TEST_F(PropsDlgAddMenusTest, WithNothingToCaptureTheMenuOffersAFileAndAScreenRegion) {
@@ -126,6 +133,72 @@ TEST_F(PropsDlgAddMenusTest, WithNothingToCaptureTheMenuOffersAFileAndAScreenReg
     EXPECT_EQ(shown->at.x, button.left);
     EXPECT_EQ(shown->at.y, button.top);
     EXPECT_TRUE(scene->items.empty());
+}
+
+// A region picked on the screen becomes a screen item; a picker left with the right button adds
+// nothing.
+TEST_F(PropsDlgAddMenusTest, AScreenRegionPickedFromTheMenuBecomesAScreenItem) {
+    haldor::ui::testing::SetMonitors({haldor::ui::testing::SimulatedMonitor{
+        {0, 0, 800, 600}, {0, 0, 800, 600}, u"\\\\.\\DISPLAY1", 96, true}});
+    using haldor::ui::testing::InjectPointer;
+    using haldor::ui::testing::PointerAction;
+    haldor::mfc::testing::ScriptModalStep([](CDialog&) {
+        InjectPointer(PointerAction::kRightUp, POINT{100, 100});
+    });
+    auto chosen = ChooseFromMenu(add_source_menu::kScreenRegionCommand);
+    Panel().ShowAddMenu(Request());
+    EXPECT_TRUE(scene->items.empty());
+
+    haldor::mfc::testing::ScriptModalStep([](CDialog&) {
+        InjectPointer(PointerAction::kMove, POINT{100, 100});
+        InjectPointer(PointerAction::kLeftDown, POINT{100, 100});
+        InjectPointer(PointerAction::kMove, POINT{350, 250});
+        InjectPointer(PointerAction::kLeftUp, POINT{350, 250});
+    });
+    chosen = ChooseFromMenu(add_source_menu::kScreenRegionCommand);
+    Panel().ShowAddMenu(Request());
+    ASSERT_EQ(scene->items.size(), 1u);
+    const CVideoSource& source = *scene->items.front()->source;
+    EXPECT_EQ(source.type, SOURCE_KIND_SCREEN);
+    // The corners dragged over, the last pixel included.
+    const std::u16string text = source.item.GetString();
+    for (const char16_t* attribute :
+         {u"left=\"100\"", u"top=\"100\"", u"width=\"251\"", u"height=\"151\""}) {
+        EXPECT_NE(text.find(attribute), std::u16string::npos) << Utf16ToUtf8(text);
+    }
+    EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 0u);
+    haldor::ui::testing::SetMonitors({});
+}
+
+// Another program's window, chosen from the window sub-menu, becomes a screen item that follows
+// the window by the window capture method.
+TEST_F(PropsDlgAddMenusTest, AWindowChosenFromTheMenuIsCapturedByTheWindowMethod) {
+    haldor::ui::testing::ForeignWindow notes;
+    notes.className = u"Editor";
+    notes.title = u"Notes";
+    notes.processId = 4242;
+    notes.rect = RECT{10, 10, 410, 310};
+    const HWND window = haldor::ui::testing::CreateForeignWindow(notes);
+    ASSERT_NE(window, nullptr);
+    const auto listed = ChooseFromMenu(0);
+    Panel().ShowAddMenu(Request());
+    UINT entry = 0;
+    for (const std::u16string& line : listed->lines) {
+        // "  <id> <caption>" within the window sub-menu.
+        if (line.starts_with(u"  ") && line.find(u"Notes") != std::u16string::npos) {
+            entry = static_cast<UINT>(std::stoul(std::string(line.begin() + 2, line.end())));
+        }
+    }
+    ASSERT_NE(entry, 0u) << "the window is offered";
+    ASSERT_TRUE(scene->items.empty());
+
+    const auto chosen = ChooseFromMenu(entry);
+    Panel().ShowAddMenu(Request());
+    ASSERT_EQ(scene->items.size(), 1u);
+    const CVideoSource& source = *scene->items.front()->source;
+    EXPECT_EQ(source.type, SOURCE_KIND_SCREEN);
+    EXPECT_EQ(source.ScrCapMethod, 4);
+    haldor::ui::testing::DestroyForeignWindow(window);
 }
 
 // Left-out devices leave gaps in the ids; the microphones follow one separator, after the unused
@@ -144,6 +217,46 @@ TEST_F(PropsDlgAddMenusTest, TheCameraMenuListsOtherProgramsDevicesWithStableIds
                                 u"1 Add media file...",
                                 u"2 Add screen region...",
                             }));
+}
+
+// The capture card's filter and, with a depth camera listed, its green-screen filter follow the
+// cameras when they can be made; each adds an item of its class.
+TEST_F(PropsDlgAddMenusTest, FiltersThatCanBeMadeFollowTheCamerasAndAddTheirItems) {
+    // Both are filters of the system's list only, not capture devices of their own here.
+    haldor::devices::DeviceEntry card;
+    card.category = CLSID_LegacyAmFilterCategory;
+    card.displayName = u"@device:sw:card";
+    card.filterClass = kElgatoCaptureFilterClass;
+    card.createdByClass = true;
+    haldor::devices::DeviceEntry greenScreen = GreenScreenFilterFor(u"@device:pnp:r200");
+    greenScreen.category = CLSID_LegacyAmFilterCategory;
+    InstallDevices({card, greenScreen});
+    view.m_addSourceMenuTexts[CString(u"AddCamera")] = CString(u"Webcams");
+    const auto shown = ChooseFromMenu(0);
+    Panel().ShowAddMenu(Request());
+    EXPECT_EQ(shown->lines, (std::vector<std::u16string>{
+                                u"> Webcams",
+                                u"  8 Intel(R) RealSense(TM) 3D Camera (R200) RGB",
+                                u"  11 Webcam",
+                                u"  12 Elgato Game Capture HD",
+                                u"  13 Intel RealSense Green Screen",
+                                u"  ---",
+                                u"  15 Mic && Line",
+                                u"1 Add media file...",
+                                u"2 Add screen region...",
+                            }));
+    for (const UINT command : {12u, 13u}) {
+        const auto chosen = ChooseFromMenu(command);
+        Panel().ShowAddMenu(Request());
+    }
+    CString cardId;
+    GuidToString(cardId, kElgatoCaptureFilterClass);
+    CString greenId;
+    GuidToString(greenId, kRealSenseGreenScreenFilterClass);
+    EXPECT_EQ(SourceTexts(),
+              (std::vector<std::u16string>{std::u16string(u"clsid:") + cardId.GetString(),
+                                           std::u16string(u"clsid:") + greenId.GetString()}));
+    EXPECT_TRUE(dialog.calls.empty()) << "filters are no devices of the camera command";
 }
 
 struct DeviceChoice {
@@ -218,6 +331,24 @@ TEST_F(PropsDlgGameMenuTest, TheGameMenuOpensAtTheCallersPointWithItsFlags) {
     EXPECT_EQ(shown->at.x, 40);
     EXPECT_EQ(shown->at.y, 50);
     EXPECT_EQ(shown->lines[1], u"2 <unknown> (PID: 2147483633), handle: 77 (Racer)");
+}
+
+// A game chosen with Shift held is captured only while it is the active window.
+TEST_F(PropsDlgGameMenuTest, ShiftOnAGameChoiceTracksTheActiveWindow) {
+    for (const bool shift : {false, true}) {
+        if (shift) {
+            haldor::ui::testing::InjectKey(VK_SHIFT, true);
+            haldor::ui::testing::PumpUntilIdle();
+        }
+        const auto shown = ChooseFromMenu(8);
+        Panel().ShowAddMenu(Request());
+        ASSERT_EQ(scene->items.size(), shift ? 2u : 1u);
+        const CVideoSource& source = *scene->items.back()->source;
+        EXPECT_EQ(source.type, SOURCE_KIND_GAME);
+        EXPECT_EQ(source.GameCapTrackActive, shift ? 1 : 0);
+    }
+    haldor::ui::testing::InjectKey(VK_SHIFT, false);
+    haldor::ui::testing::ResetInputState();
 }
 
 TEST_F(PropsDlgGameMenuTest, WithoutGamesTheGameMenuIsNotShown) {

@@ -31,14 +31,13 @@ HWND WindowUnderPointer(HWND button, LPARAM lParam) {
     return ::WindowFromPoint(point);
 }
 
-// The cursor over `target` while a button is dragged from `source`: the arrow over the source
-// itself, no drop over a target below `firstTarget`.
-void ShowDragCursor(INT target, INT source, INT firstTarget) {
-    const WCHAR* cursor = target == source ? IDC_ARROW : target < firstTarget ? IDC_NO : IDC_HAND;
-    ::SetCursor(::LoadCursorW(nullptr, cursor));
-}
-
 }  // namespace props_buttons
+
+void CPropsDlg::ShowDragCursor(INT target, INT source, INT firstTarget) const {
+    ::SetCursor(target == source       ? m_arrowCursor
+                : target < firstTarget ? m_noDropCursor
+                                       : m_dropCursor);
+}
 
 INT CPropsDlg::SceneIndexOfButton(HWND window) const {
     const INT k = props_buttons::IndexOf(m_sceneButtons, window);
@@ -160,7 +159,7 @@ void CPropsDlg::OnButtonMouseMessage(int id, HWND button, UINT message, WPARAM w
     if (message == WM_CAPTURECHANGED) {
         m_sceneDragActive = 0;
         m_presetDragActive = 0;
-        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        ::SetCursor(m_arrowCursor);
         return;
     }
     if (m_view == nullptr || m_view->m_owner == nullptr) {
@@ -206,10 +205,10 @@ void CPropsDlg::DragScene(UINT message, INT source, INT target) {
             m_sceneDragSource = source;
         }
     } else if (message == WM_MOUSEMOVE && m_sceneDragActive != 0) {
-        props_buttons::ShowDragCursor(target, m_sceneDragSource, 0);
+        ShowDragCursor(target, m_sceneDragSource, 0);
     } else if (message == WM_LBUTTONUP && m_sceneDragActive != 0) {
         m_sceneDragActive = 0;
-        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        ::SetCursor(m_arrowCursor);
         if (target >= 0 && target != m_sceneDragSource &&
             SUCCEEDED(
                 owner.presentation.EnsureSceneCount(std::max(m_sceneDragSource, target) + 1))) {
@@ -225,10 +224,10 @@ void CPropsDlg::DragPreset(UINT message, INT source, INT target) {
         m_presetDragActive = 1;
         m_presetDragSource = source;
     } else if (message == WM_MOUSEMOVE && m_presetDragActive != 0) {
-        props_buttons::ShowDragCursor(target, m_presetDragSource, 1);
+        ShowDragCursor(target, m_presetDragSource, 1);
     } else if (message == WM_LBUTTONUP && m_presetDragActive != 0) {
         m_presetDragActive = 0;
-        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        ::SetCursor(m_arrowCursor);
         ComPtr<CVideoPlaceConfig> scene(m_view->ShownScene());
         if (target >= 1 && target != m_presetDragSource && scene != nullptr) {
             CString id;

@@ -9,10 +9,13 @@
 #include "dialogs/props_dlg.h"
 #include "dialogs/props_dlg_test_support.h"
 #include "platform/controls/common_notifications.h"
+#include "platform/controls/icons.h"
 #include "platform/controls/scroll_bar_messages.h"
-#include "platform/gdi/bitmap_layout.h"
 #include "platform/gdi/gdi_drawing.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_test_canvas.h"
+#include "platform/picture/icon_resources.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
@@ -23,25 +26,39 @@ using haldor::ui::testing::PointerAction;
 
 // The colour a brush paints, read from a one-pixel picture it filled.
 COLORREF PaintedBy(HBRUSH brush) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HBITMAP picture = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, picture);
+    const TestCanvas canvas(1, 1);
     const RECT cell{0, 0, 1, 1};
-    ::FillRect(memory, &cell, brush);
-    const std::uint32_t pixel = *static_cast<const std::uint32_t*>(bits);
-    ::SelectObject(memory, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(memory);
+    ::FillRect(canvas.Dc(), &cell, brush);
+    const std::uint32_t pixel = canvas.Pixel(0, 0);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8),
                static_cast<BYTE>(pixel));
+}
+
+// An icon's picture: its pixels drawn at their own size over black, top row first.
+std::vector<std::uint32_t> PictureOf(HICON icon) {
+    constexpr int kSide = 32;
+    const TestCanvas canvas(kSide, kSide);
+    canvas.FillPixels(0);
+    if (icon == nullptr || !::DrawIconEx(canvas.Dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)) {
+        return {};
+    }
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            pixels.push_back(canvas.Pixel(x, y));
+        }
+    }
+    return pixels;
+}
+
+// The picture of the program's icon `id`; empty when it has none.
+std::vector<std::uint32_t> ProgramIconPicture(WORD id) {
+    HICON icon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(id));
+    std::vector<std::uint32_t> pixels = PictureOf(icon);
+    if (icon != nullptr) {
+        ::DestroyIcon(icon);
+    }
+    return pixels;
 }
 
 POINT CentreOf(const CWnd& control) {
@@ -189,6 +206,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{1, 4, 5, 0, nullptr},  // from a scene beyond the limit
                       DragCase{1, 6, 0, 5, u"swappresets 0,5"}));
 
+// The cursor tells where a dragged scene can go: the program's drop cursor over another scene,
+// its no-drop cursor beyond the scene limit, the arrow back over the dragged button.
+TEST_F(SceneButtonsTest, TheCursorOfASceneDragShowsWhereItCanGo) {
+    HCURSOR drop = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(199));
+    HCURSOR noDrop = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(198));
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(noDrop, nullptr);
+    ASSERT_NE(drop, noDrop);
+    dialog.m_settings.m_sceneMaxCount = 4;
+    dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[0]));
+    dialogs_testing::UsePointer(PointerAction::kLeftDown, CentreOf(Panel().m_sceneButtons[0]));
+    dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[2]));
+    EXPECT_EQ(::GetCursor(), drop);
+    dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[5]));
+    EXPECT_EQ(::GetCursor(), noDrop);
+    dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[0]));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+    dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[1]));
+    dialogs_testing::UsePointer(PointerAction::kLeftUp, CentreOf(Panel().m_sceneButtons[1]));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
+}
+
 TEST_F(SceneButtonsTest, LosingTheCaptureEndsADragWithoutACommand) {
     dialogs_testing::UsePointer(PointerAction::kMove, CentreOf(Panel().m_sceneButtons[0]));
     dialogs_testing::UsePointer(PointerAction::kLeftDown, CentreOf(Panel().m_sceneButtons[0]));
@@ -281,6 +320,78 @@ TEST_F(SceneButtonsTest, TheSeparatorIsPaintedDarkAndTheListBarLight) {
         ASSERT_NE(brush, nullptr);
         EXPECT_EQ(PaintedBy(brush), colour);
     }
+}
+
+struct IconCase {
+    CButtonSkin CPropsDlg::*button;
+    WORD normal;
+    WORD checked;   // 0: none
+    WORD disabled;  // 0: none
+};
+
+class PanelIconTest : public SceneButtonsTest, public ::testing::WithParamInterface<IconCase> {};
+
+// Each icon button holds the program's pictures of its states, in place of its caption.
+TEST_P(PanelIconTest, TheButtonHoldsTheProgramsIconsOfItsStates) {
+    const IconCase& c = GetParam();
+    CButtonSkin& button = Panel().*c.button;
+    EXPECT_NE(button.GetStyle() & BS_ICON, 0u);
+    CString caption;
+    button.GetWindowText(caption);
+    EXPECT_TRUE(caption.IsEmpty());
+    for (const auto& [held, id] :
+         {std::pair{button.m_iconNormal, c.normal}, std::pair{button.m_iconChecked, c.checked},
+          std::pair{button.m_iconDisabled, c.disabled}}) {
+        if (id == 0) {
+            EXPECT_EQ(held, nullptr);
+            continue;
+        }
+        const std::vector<std::uint32_t> expected = ProgramIconPicture(id);
+        ASSERT_FALSE(expected.empty()) << "icon " << id << " is missing";
+        EXPECT_EQ(PictureOf(held), expected) << "icon " << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PanelIconTest,
+    ::testing::Values(IconCase{&CPropsDlg::m_moveUpButton, 172, 0, 170},
+                      IconCase{&CPropsDlg::m_moveDownButton, 171, 0, 173},
+                      IconCase{&CPropsDlg::m_micButton, 175, 174, 0},
+                      IconCase{&CPropsDlg::m_speakerButton, 177, 176, 0},
+                      IconCase{&CPropsDlg::m_panelSettingsButton, 186, 186, 0},
+                      IconCase{&CPropsDlg::m_presetListButton, 195, 195, 0},
+                      IconCase{&CPropsDlg::m_sceneListButton, 195, 195, 0},
+                      IconCase{&CPropsDlg::m_transitionListButton, 195, 195, 0},
+                      IconCase{&CPropsDlg::m_favTransitionListButton, 195, 195, 0},
+                      IconCase{&CPropsDlg::m_goLiveListButton, 195, 195, 0},
+                      IconCase{&CPropsDlg::m_favTransitionAddButton, 196, 197, 0}));
+
+// The states' icons are different pictures, so the comparisons above tell them apart.
+TEST(PanelIconPicturesTest, EachStateHasAPictureOfItsOwn) {
+    for (const auto& [one, other] :
+         {std::pair<WORD, WORD>{172, 170}, {171, 173}, {175, 174}, {177, 176}, {196, 197}}) {
+        EXPECT_NE(ProgramIconPicture(one), ProgramIconPicture(other)) << one << " " << other;
+    }
+}
+
+// Checked, the microphone's button says the view captures it; unchecked, its picture is struck
+// through in red.
+TEST_F(SceneButtonsTest, TheMicrophoneButtonIsStruckThroughWhileOff) {
+    const auto redPixels = [this] {
+        const dialogs_testing::Shown shown(Panel().m_micButton.m_hWnd);
+        int red = 0;
+        for (int y = 0; y < shown.Height(); ++y) {
+            for (int x = 0; x < shown.Width(); ++x) {
+                const COLORREF pixel = shown.At(x, y);
+                red += GetRValue(pixel) > 0xB0 && GetGValue(pixel) < 0x80 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    Panel().m_micButton.SetCheckState(1, TRUE);
+    EXPECT_EQ(redPixels(), 0);
+    Panel().m_micButton.SetCheckState(0, TRUE);
+    EXPECT_GT(redPixels(), 4);
 }
 
 }  // namespace

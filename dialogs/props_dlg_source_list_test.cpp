@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "items/item_properties.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi_testing.h"
+#include "platform/mfc/mfc_testing.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/ui_testing.h"
@@ -363,6 +365,30 @@ TEST_F(SceneSourceListTest, RowsOfASourceShownTwiceShareItsColour) {
     Panel().m_listHover = 1;
     EXPECT_EQ(draw(1).second, COLORREF{0x8C5D02}) << "the list's own highlight is not drawn";
     window->SetHighlightedItem(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Files dropped on the list become items of the view's scene and rows of the list, each told to
+// the pages as a drop; a folder gives its files.
+TEST_F(SceneSourceListTest, DroppedFilesBecomeItemsAndRows) {
+    const std::u16string file = stage.MediaFile("first.mp4");
+    std::filesystem::create_directory(stage.folder / "more");
+    stage.MediaFile("more/second.mp4");
+    stage.MediaFile("more/third.mp4");
+    const std::u16string folder =
+        haldor::files::testing::ScratchFolder::ModelPath(stage.folder / "more");
+    ASSERT_TRUE(haldor::mfc::testing::DropFiles(List().m_hWnd, {file, folder}));
+    haldor::ui::testing::PumpUntilIdle();
+    ASSERT_EQ(scene->items.size(), 3u);
+    EXPECT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(std::count_if(shell.scripts.begin(), shell.scripts.end(),
+                            [](const std::u16string& script) {
+                                return script.starts_with(u"AppOnItemAdded('drag_drop', ");
+                            }),
+              3);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ protected:
         if (Panel().GetSafeHwnd() != nullptr) {
             Panel().DestroyWindow();
         }
+        // The listed scene goes with the test's own, so that items the panel made let the
+        // engine go.
+        dialog.presentation.placements.clear();
         PreviewWindowTest::TearDown();
     }
 

@@ -53,12 +53,21 @@ std::string_view ActionOf(std::span<const std::string_view> arguments, std::stri
     return {};
 }
 
-// "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's Interface
-// key "videoitem:…" takes it, and a property name of the item.
+// "item keys", "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's
+// Interface key "videoitem:…" takes it, and a property name of the item.
 ParsedArguments ParseItemArguments(std::span<const std::string_view> arguments) {
+    if (arguments.size() > 1 && arguments[1] == "keys") {
+        if (arguments.size() != 2) {
+            return UsageError("item: wrong number of arguments");
+        }
+        ParsedArguments parsed;
+        parsed.ok = true;
+        parsed.command.kind = CommandKind::kItemKeys;
+        return parsed;
+    }
     const std::string_view action = ActionOf(arguments, "get", "set");
     if (action.empty()) {
-        return UsageError("item: get or set expected");
+        return UsageError("item: get, set or keys expected");
     }
     const bool get = action == "get";
     if (arguments.size() != (get ? 4u : 5u)) {
@@ -408,6 +417,10 @@ std::string_view UsageText() {
            "  item set PATH NAME VALUE\n"
            "                          write it; PATH is videoitem:VIEW:POSITION,\n"
            "                          videoitem:VIEW:{ID} or videoitem:{ID}\n"
+           "  item keys               print the property names of a scene item itself: name,\n"
+           "                          get and/or set, and the values it takes (the names of\n"
+           "                          the item's source, such as prop:OpWhenFinished, are\n"
+           "                          not among them)\n"
            "  record FILE [OPTIONS]   record the program view into FILE (.mp4, .flv, ...)\n"
            "                          as the output \"record\" (refused while it runs)\n"
            "  stream rtmp://SERVER/APP/KEY [OPTIONS]\n"

@@ -34,6 +34,7 @@ TEST(HaldorctlArgumentsTest, CommandsAndTheirWords) {
         {{"list"}, CommandKind::kList, u"", u""},
         {{"events"}, CommandKind::kEvents, u"", u""},
         {{"keys"}, CommandKind::kKeys, u"", u""},
+        {{"item", "keys"}, CommandKind::kItemKeys, u"", u""},
         {{"functions"}, CommandKind::kFunctions, u"", u""},
         {{"grab", "out.png"}, CommandKind::kGrab, u"out.png", u""},
         {{"grab", "out.png", "workspace_wm:0"}, CommandKind::kGrab, u"out.png", u"workspace_wm:0"},
@@ -186,8 +187,9 @@ TEST(HaldorctlArgumentsTest, ItemCommandsTakeAPathANameAndForSetAValue) {
         std::vector<std::string> words;
         std::string error;
     } errors[] = {
-        {{"item"}, "item: get or set expected"},
-        {{"item", "put", "p", "n"}, "item: get or set expected"},
+        {{"item"}, "item: get, set or keys expected"},
+        {{"item", "put", "p", "n"}, "item: get, set or keys expected"},
+        {{"item", "keys", "videoitem:0:0"}, "item: wrong number of arguments"},
         {{"item", "get", "p"}, "item: wrong number of arguments"},
         {{"item", "get", "p", "n", "v"}, "item: wrong number of arguments"},
         {{"item", "set", "p", "n"}, "item: wrong number of arguments"},
@@ -219,7 +221,7 @@ TEST(HaldorctlArgumentsTest, UsageNamesEveryCommand) {
     for (const char* word :
          {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events", "keys", "functions",
           "grab FILE [ID]", "record FILE", "stream rtmp://", "replay start", "replay save FILE",
-          "vcam start NAME", "vcam stop [NAME]", "--help"}) {
+          "vcam start NAME", "vcam stop [NAME]", "item get PATH NAME", "item keys", "--help"}) {
         EXPECT_NE(usage.find(word), std::string_view::npos) << word;
     }
 }

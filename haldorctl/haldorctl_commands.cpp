@@ -368,20 +368,28 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
     return {what, hr};
 }
 
-// keys and functions: the program's own listing, as a table.
+// keys, functions and item keys: the program's own listing, as a table.
 Failure RunListing(const Command& command, AutomationClient& client, RemoteObject studio,
                    const Console& console) {
-    const bool keys = command.kind == CommandKind::kKeys;
+    struct Listing {
+        std::u16string_view key;
+        std::string (*table)(std::u16string_view listing);
+        const char* what;
+    };
+    const Listing listing = command.kind == CommandKind::kKeys
+                                ? Listing{kKeyListingKey, KeyListingTable, "keys"}
+                            : command.kind == CommandKind::kItemKeys
+                                ? Listing{kItemKeyListingKey, ItemKeyListingTable, "item keys"}
+                                : Listing{kFunctionListingKey, FunctionListingTable, "functions"};
     AutomationValue value;
     const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET,
-                                    Texts({keys ? kKeyListingKey : kFunctionListingKey}), &value);
+                                    Texts({listing.key}), &value);
     if (SUCCEEDED(hr)) {
         const auto* text = std::get_if<AutomationText>(&value);
-        const std::u16string_view listing =
-            text != nullptr && *text ? std::u16string_view(**text) : std::u16string_view();
-        console.out(keys ? KeyListingTable(listing) : FunctionListingTable(listing));
+        console.out(listing.table(text != nullptr && *text ? std::u16string_view(**text)
+                                                           : std::u16string_view()));
     }
-    return {keys ? "keys" : "functions", hr};
+    return {listing.what, hr};
 }
 
 // For a key or function the program answered "not implemented" for: whether the program knows
@@ -472,6 +480,7 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
             return RunCamera(command, client, studio, console);
         case CommandKind::kKeys:
         case CommandKind::kFunctions:
+        case CommandKind::kItemKeys:
             return RunListing(command, client, studio, console);
         case CommandKind::kSources:
             return RunSources(client, studio, console);

@@ -203,6 +203,9 @@ public:
         if (key == kFunctionListingKey) {
             return u"notimplknown\t255\tknown\n";
         }
+        if (key == kItemKeyListingKey) {
+            return u"config\tget\tthe item as XML\nprop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM\n";
+        }
         for (const std::u16string_view prefix : {kOneKeyListingKey, kOneFunctionListingKey}) {
             if (key.starts_with(prefix)) {
                 const bool known = key.substr(prefix.size()) == u"notimplknown";
@@ -411,6 +414,11 @@ TEST_F(HaldorctlCommandsTest, KeysAndFunctionsAreListedFromTheProgram) {
     EXPECT_EQ(functions.status, 0) << functions.err;
     EXPECT_EQ(functions.out,
               FunctionListingTable(*FakeStudio::Listing(std::u16string(kFunctionListingKey))));
+    const Outcome itemKeys = Run({"item", "keys"});
+    EXPECT_EQ(itemKeys.status, 0) << itemKeys.err;
+    EXPECT_EQ(itemKeys.out,
+              ItemKeyListingTable(*FakeStudio::Listing(std::u16string(kItemKeyListingKey))));
+    EXPECT_NE(itemKeys.out.find("\nprop:pos "), std::string::npos) << itemKeys.out;
 }
 
 // "not implemented" for a name the program lists is told from one it does not have.

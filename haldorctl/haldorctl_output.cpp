@@ -255,6 +255,7 @@ constexpr std::size_t kSourceKindWidth = 12;
 
 constexpr std::size_t kListingNameWidth = 34;
 constexpr std::size_t kListingLevelWidth = 7;
+constexpr std::size_t kListingDirectionsWidth = 9;
 
 }  // namespace
 
@@ -272,6 +273,14 @@ std::string FunctionListingTable(std::u16string_view listing) {
     return ListingTable(listing,
                         PaddedColumn(u"FUNCTION", kListingNameWidth) +
                             PaddedColumn(u"LEVEL", kListingLevelWidth) + "DESCRIPTION\n",
+                        widths);
+}
+
+std::string ItemKeyListingTable(std::u16string_view listing) {
+    constexpr std::size_t widths[] = {kListingNameWidth, kListingDirectionsWidth};
+    return ListingTable(listing,
+                        PaddedColumn(u"NAME", kListingNameWidth) +
+                            PaddedColumn(u"USE", kListingDirectionsWidth) + "VALUES\n",
                         widths);
 }
 

@@ -192,6 +192,11 @@ TEST(HaldorctlOutputTest, ListingsBecomeColumns) {
                   " 0      d\n");
     EXPECT_EQ(KeyListingTable(u""),
               "KEY                               READ   WRITE  DESCRIPTION\n");
+    EXPECT_EQ(ItemKeyListingTable(u"remove\tset\tany value: takes the item out\n"
+                                  u"prop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM\n"),
+              "NAME                              USE      VALUES\n"
+              "remove                            set      any value: takes the item out\n"
+              "prop:pos                          get,set  LEFT,TOP,RIGHT,BOTTOM\n");
 }
 
 TEST(HaldorctlOutputTest, AHugeListingIsLaidOutInOnePass) {

@@ -1,10 +1,12 @@
 // The item's whole-name commands: its record as XML, leaving every scene, duplicates for the
 // clipboard, the HTML dialog and settings page for the item, and the list of its group.
 #include <string_view>
+#include <vector>
 
 #include "app/dialog_ui_event.h"
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
+#include "items/item_key_table.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"
 #include "platform/ui/keyboard_input.h"
@@ -14,8 +16,6 @@
 
 namespace haldor::items::props {
 namespace {
-
-constexpr HRESULT kCommandNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
 // The item written as one "item" element of a new document, as the paste command reads it back.
 HRESULT ItemElementXml(CVideoItem& item, CString& xml) {
@@ -156,33 +156,56 @@ HRESULT ReadGroupItemList(CVideoItem& item, CString& value, UINT origin) {
     return AccessSourcePropertyNotify(*group->source, u"itemlist", value, true, origin);
 }
 
+HRESULT ConfigKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return ItemElementXml(item, call.value);
+}
+
+HRESULT RemoveKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall&) {
+    CHaldorDlg* const owner = item.GetOwner();
+    return owner != nullptr ? owner->presentation.RemoveItemFromAllScenes(&item) : E_UNEXPECTED;
+}
+
+HRESULT CopyKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return CopyItem(item, call.name, call.value, call.get);
+}
+
+// argument 1: the automatic dialog.
+HRESULT DialogKey(CVideoItem& item, const ItemKeyRow& row, ItemKeyCall& call) {
+    return QueueItemDialog(item, row.argument == 1, call.value, call.origin);
+}
+
+HRESULT PropertiesDialogKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return OpenPropertiesDialog(item, call.origin);
+}
+
+HRESULT GroupItemListKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return ReadGroupItemList(item, call.value, call.origin);
+}
+
 }  // namespace
 
-HRESULT DispatchItemCommand(CVideoItem& item, std::u16string_view name, CString& value, bool get,
-                            UINT origin) {
-    if (name == u"config") {
-        return get ? ItemElementXml(item, value) : E_INVALIDARG;
-    }
-    if (name == u"remove") {
-        if (get) {
-            return E_INVALIDARG;
-        }
-        CHaldorDlg* const owner = item.GetOwner();
-        return owner != nullptr ? owner->presentation.RemoveItemFromAllScenes(&item) : E_UNEXPECTED;
-    }
-    if (name == u"copy" || name == u"copy+" || name == u"+copy") {
-        return CopyItem(item, name, value, get);
-    }
-    if (name == u"NewDialog" || name == u"NewAutoDialog") {
-        return get ? E_INVALIDARG : QueueItemDialog(item, name == u"NewAutoDialog", value, origin);
-    }
-    if (name == u"OpenPropertiesDialog") {
-        return get ? E_INVALIDARG : OpenPropertiesDialog(item, origin);
-    }
-    if (name == u"groupitemlist") {
-        return get ? ReadGroupItemList(item, value, origin) : E_INVALIDARG;
-    }
-    return kCommandNotFound;
+void AppendItemCommandRows(std::vector<ItemKeyRow>& rows) {
+    rows.push_back({u"config", ItemKeyDirections::kGet, ConfigKey, 0,
+                    u"the item as one XML \"item\" element, as paste reads it back"});
+    rows.push_back({u"remove", ItemKeyDirections::kSet, RemoveKey, 0,
+                    u"any value: takes the item out of every scene"});
+    rows.push_back({u"copy", ItemKeyDirections::kGetAndSet, CopyKey, 0,
+                    u"get: a duplicate of the item as XML; set (any value): that XML to the "
+                    u"clipboard"});
+    rows.push_back({u"copy+", ItemKeyDirections::kGetAndSet, CopyKey, 0,
+                    u"as copy, the set appending the duplicate to the clipboard's text"});
+    rows.push_back({u"+copy", ItemKeyDirections::kGetAndSet, CopyKey, 0,
+                    u"as copy, the set putting the duplicate before the clipboard's text"});
+    rows.push_back({u"NewDialog", ItemKeyDirections::kSet, DialogKey, 0,
+                    u"a page address: opens it as the item's dialog, at the caller's level"});
+    rows.push_back({u"NewAutoDialog", ItemKeyDirections::kSet, DialogKey, 1,
+                    u"a page address: opens it as the item's automatic dialog, at the caller's "
+                    u"level"});
+    rows.push_back({u"OpenPropertiesDialog", ItemKeyDirections::kSet, PropertiesDialogKey, 0,
+                    u"any value: opens the item's settings in the view that shows it"});
+    rows.push_back({u"groupitemlist", ItemKeyDirections::kGet, GroupItemListKey, 0,
+                    u"the item list of the group whose scene holds the item; empty outside a "
+                    u"group"});
 }
 
 }  // namespace haldor::items::props

@@ -8,6 +8,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
+#include "items/item_key_table.h"
 #include "items/item_properties.h"
 #include "items/item_property_names.h"
 #include "items/item_property_values.h"
@@ -202,92 +203,152 @@ HRESULT AccessSize(CVideoItem& item, INT mode, CString& value) {
                   item.GetNativeSize(mode, width, height) ? PairText(width, height) : CString());
 }
 
+HRESULT TypeKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return call.get ? Answer(call.value, IntText(item.source ? item.source->type : 0))
+                    : SetSourceKindAndText(item, call.value);
+}
+
+// The source's own names, heard through the item's "prop:" names.
+HRESULT SourceNameKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return item.source ? DispatchSourceProperty(*item.source, CString(call.name).GetString(),
+                                                call.value, call.get, call.origin)
+                       : kIdentityNotFound;
+}
+
+HRESULT ItemTextKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    if (call.get) {
+        return Answer(call.value, item.source ? item.source->item : CString());
+    }
+    if (item.source) {
+        item.ChangeSource(call.value.GetString(), item.source->type);
+    }
+    return S_OK;
+}
+
+HRESULT ViewIdKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    const CHaldorView* view = item.FindShowingView();
+    return Answer(call.value, IntText(view != nullptr ? view->m_number : -1));
+}
+
+HRESULT SceneKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return Answer(call.value, FormatSceneRefText(SceneRefOf(item)));
+}
+
+HRESULT ZOrderKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return AccessZOrder(item, call.value, call.get);
+}
+
+HRESULT LockMoveKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    if (call.get) {
+        return Answer(call.value, FlagText(item.lockmove));
+    }
+    item.lockmove = ReadFlag(call.value);
+    RefreshShowingSourceLists(item);
+    return S_OK;
+}
+
+HRESULT IdKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    if (call.get) {
+        GuidToString(call.value, item.id);
+        return S_OK;
+    }
+    return SetItemId(item, call.value);
+}
+
+// A set is taken and changes nothing: it answers the flag as a get does.
+HRESULT ActiveKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return Answer(call.value, FlagText(item.active));
+}
+
+HRESULT GlobalSourceKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return AccessGlobalSource(item, call.value, call.get);
+}
+
+// argument: the size's mode (0 uncropped, 1 cut by the crop in use).
+HRESULT SizeKey(CVideoItem& item, const ItemKeyRow& row, ItemKeyCall& call) {
+    return AccessSize(item, static_cast<INT>(row.argument), call.value);
+}
+
+HRESULT IdealSizeKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    INT width = 0;
+    INT height = 0;
+    item.GetFitRect(width, height);
+    return Answer(call.value, PairText(width, height));
+}
+
+HRESULT PosAspectKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    return Answer(call.value, RectText(item.targetContentRect));
+}
+
+HRESULT PosBoundsKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    float values[4] = {item.pos_bounds.left, item.pos_bounds.top, item.pos_bounds.right,
+                       item.pos_bounds.bottom};
+    const HRESULT hr = AccessBounds(values, 4, call.value, call.get);
+    if (SUCCEEDED(hr) && !call.get) {
+        item.pos_bounds = RectF{values[0], values[1], values[2], values[3]};
+    }
+    return hr;
+}
+
+HRESULT SizeBoundsKey(CVideoItem& item, const ItemKeyRow&, ItemKeyCall& call) {
+    float values[2] = {item.size_bounds.x, item.size_bounds.y};
+    const HRESULT hr = AccessBounds(values, 2, call.value, call.get);
+    if (SUCCEEDED(hr) && !call.get) {
+        item.size_bounds = PointF{values[0], values[1]};
+    }
+    return hr;
+}
+
 }  // namespace
 
-HRESULT DispatchItemIdentity(CVideoItem& item, std::u16string_view wholeName,
-                             std::u16string_view name, CString& value, bool get, UINT origin) {
-    if (name == u"type") {
-        return get ? Answer(value, IntText(item.source ? item.source->type : 0))
-                   : SetSourceKindAndText(item, value);
-    }
-    if (name == u"name" || name == u"cname") {
-        return item.source ? DispatchSourceProperty(*item.source, CString(wholeName).GetString(),
-                                                    value, get, origin)
-                           : kIdentityNotFound;
-    }
-    if (name == u"item") {
-        if (get) {
-            return Answer(value, item.source ? item.source->item : CString());
-        }
-        if (item.source) {
-            item.ChangeSource(value.GetString(), item.source->type);
-        }
-        return S_OK;
-    }
-    if (name == u"viewid") {
-        const CHaldorView* view = item.FindShowingView();
-        return get ? Answer(value, IntText(view != nullptr ? view->m_number : -1)) : E_INVALIDARG;
-    }
-    if (name == u"scene") {
-        return get ? Answer(value, FormatSceneRefText(SceneRefOf(item))) : E_INVALIDARG;
-    }
-    if (name == u"zorder") {
-        return AccessZOrder(item, value, get);
-    }
-    if (name == u"lockmove") {
-        if (get) {
-            return Answer(value, FlagText(item.lockmove));
-        }
-        item.lockmove = ReadFlag(value);
-        RefreshShowingSourceLists(item);
-        return S_OK;
-    }
-    if (name == u"id") {
-        if (get) {
-            GuidToString(value, item.id);
-            return S_OK;
-        }
-        return SetItemId(item, value);
-    }
-    if (name == u"active") {
-        return Answer(value, FlagText(item.active));
-    }
-    if (name == u"globalsrc") {
-        return AccessGlobalSource(item, value, get);
-    }
-    if (name == u"resolution" || name == u"resolutionaspect") {
-        return get ? AccessSize(item, name == u"resolution" ? 0 : 1, value) : E_INVALIDARG;
-    }
-    if (name == u"resolutionideal") {
-        if (!get) {
-            return E_INVALIDARG;
-        }
-        INT width = 0;
-        INT height = 0;
-        item.GetFitRect(width, height);
-        return Answer(value, PairText(width, height));
-    }
-    if (name == u"posaspect") {
-        return get ? Answer(value, RectText(item.targetContentRect)) : E_INVALIDARG;
-    }
-    if (name == u"pos_bounds") {
-        float values[4] = {item.pos_bounds.left, item.pos_bounds.top, item.pos_bounds.right,
-                           item.pos_bounds.bottom};
-        const HRESULT hr = AccessBounds(values, 4, value, get);
-        if (SUCCEEDED(hr) && !get) {
-            item.pos_bounds = RectF{values[0], values[1], values[2], values[3]};
-        }
-        return hr;
-    }
-    if (name == u"size_bounds") {
-        float values[2] = {item.size_bounds.x, item.size_bounds.y};
-        const HRESULT hr = AccessBounds(values, 2, value, get);
-        if (SUCCEEDED(hr) && !get) {
-            item.size_bounds = PointF{values[0], values[1]};
-        }
-        return hr;
-    }
-    return kIdentityNotFound;
+void AppendItemIdentityRows(std::vector<ItemKeyRow>& rows) {
+    constexpr ItemKeyDirections kGet = ItemKeyDirections::kGet;
+    constexpr ItemKeyDirections kBoth = ItemKeyDirections::kGetAndSet;
+    rows.push_back({u"prop:type", kBoth, TypeKey, 0,
+                    u"the source's kind as a number; set KIND or KIND,TEXT makes a new source "
+                    u"(an empty text keeps the source's)"});
+    rows.push_back({u"prop:name", kBoth, SourceNameKey, 0,
+                    u"the source's name as shown; none for an item without a source"});
+    rows.push_back({u"prop:cname", kBoth, SourceNameKey, 0,
+                    u"the source's custom name; none for an item without a source"});
+    rows.push_back({u"prop:item", kBoth, ItemTextKey, 0,
+                    u"the source's text (file, device, address); a set makes a new source of the "
+                    u"same kind"});
+    rows.push_back({u"prop:viewid", kGet, ViewIdKey, 0,
+                    u"the number of the view that shows the item, -1 for none"});
+    rows.push_back({u"prop:scene", kGet, SceneKey, 0,
+                    u"the item's scene: its place in the scene list or its internal id; empty "
+                    u"for none"});
+    rows.push_back({u"prop:zorder", kBoth, ZOrderKey, 0,
+                    u"the item's place in its scene's list from 0; set a place, + or -"});
+    rows.push_back({u"prop:lockmove", kBoth, LockMoveKey, 0,
+                    u"0 or 1: 1 keeps the item from being moved in the preview"});
+    rows.push_back({u"prop:id", kBoth, IdKey, 0,
+                    u"the item's id {GUID}; a set fails for an id another item has"});
+    rows.push_back({u"prop:active", kBoth, ActiveKey, 0,
+                    u"0 or 1: 1 while the item's source runs for a shown scene; a set changes "
+                    u"nothing"});
+    rows.push_back({u"prop:globalsrc", kBoth, GlobalSourceKey, 0,
+                    u"0 or 1: 1 while the source is shared with other items; set 0 gives the "
+                    u"item a source of its own"});
+    rows.push_back({u"prop:resolution", kGet, SizeKey, 0,
+                    u"the source's uncropped picture size WIDTH,HEIGHT; empty while unknown"});
+    rows.push_back({u"prop:resolutionaspect", kGet, SizeKey, 1,
+                    u"the source's picture size WIDTH,HEIGHT cut by the item's crop; empty while "
+                    u"unknown"});
+    rows.push_back({u"prop:resolutionideal", kGet, IdealSizeKey, 0,
+                    u"WIDTH,HEIGHT: the size in output pixels at which the whole uncropped picture "
+                    u"would show"});
+    rows.push_back({u"prop:posaspect", kGet, PosAspectKey, 0,
+                    u"where the picture lies inside the item's place: LEFT,TOP,RIGHT,BOTTOM as "
+                    u"fractions of the output"});
+    rows.push_back({u"prop:pos_bounds", kBoth, PosBoundsKey, 0,
+                    u"LEFT,TOP,RIGHT,BOTTOM fractions a drag in the preview keeps the item within "
+                    u"(when right > left and bottom > top)"});
+    rows.push_back(
+        {u"prop:size_bounds", kBoth, SizeBoundsKey, 0,
+         u"WIDTH,HEIGHT fractions: the largest size a drag in the preview gives the item "
+         u"(0: no limit)"});
 }
 
 }  // namespace haldor::items::props

@@ -5,12 +5,17 @@
 #include <string_view>
 
 #include "common/util/text_helpers.h"
+#include "items/item_key_table.h"
 #include "items/item_prop_change_event.h"
-#include "items/item_property_names.h"
 #include "items/video_item.h"
 #include "sources/source_properties.h"
 
 namespace {
+
+using haldor::items::props::FindItemKeyRow;
+using haldor::items::props::ItemKeyCall;
+using haldor::items::props::ItemKeyDirections;
+using haldor::items::props::ItemKeyRow;
 
 constexpr HRESULT kItemPropertyNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
@@ -70,23 +75,15 @@ HRESULT DispatchItemProperty(CVideoItem* item, const WCHAR* name, CString& value
     if (name == nullptr) {
         return kItemPropertyNotFound;
     }
-    const std::u16string_view whole(name);
-    const HRESULT command =
-        haldor::items::props::DispatchItemCommand(*item, whole, value, get, origin);
-    if (command != kItemPropertyNotFound) {
-        return command;
-    }
-    const std::size_t colon = whole.find(u':');
-    if (!whole.starts_with(u"prop:")) {
+    const ItemKeyRow* row = FindItemKeyRow(name);
+    if (row == nullptr) {
         return kItemPropertyNotFound;
     }
-    const std::u16string_view shortName = whole.substr(colon + 1);
-    const HRESULT identity =
-        haldor::items::props::DispatchItemIdentity(*item, whole, shortName, value, get, origin);
-    if (identity != kItemPropertyNotFound) {
-        return identity;
+    if (row->directions == (get ? ItemKeyDirections::kSet : ItemKeyDirections::kGet)) {
+        return E_INVALIDARG;
     }
-    return haldor::items::props::DispatchItemAppearance(*item, shortName, value, get);
+    ItemKeyCall call{name, value, get, origin};
+    return row->handle(*item, *row, call);
 }
 
 bool IsRefreshPropertyName(const WCHAR* name) {

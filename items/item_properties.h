@@ -7,8 +7,10 @@
 // Names: the command and structure names "config", "remove", "copy", "copy+", "+copy",
 // "NewDialog", "NewAutoDialog", "OpenPropertiesDialog" and "groupitemlist" are compared whole;
 // every other item name carries the prefix "prop:" and is compared after it. Comparisons are
-// exact and case-sensitive. Results: S_OK, S_FALSE for "already so", E_INVALIDARG for a malformed
-// value or the wrong direction, HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for a name nobody knows.
+// exact and case-sensitive, and the item's own names are the rows of one table
+// (items/item_key_table.h), which also lists them. Results: S_OK, S_FALSE for "already so",
+// E_INVALIDARG for a malformed value or the wrong direction, HRESULT_FROM_WIN32(ERROR_NOT_FOUND)
+// for a name nobody knows.
 //
 // UI thread only.
 #pragma once

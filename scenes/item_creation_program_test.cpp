@@ -34,7 +34,7 @@ protected:
                 .Build();
         devices.devices.front().testPatternColour = kCameraColour;
         haldor::devices::SetCatalogue(devices);
-        ShowScene(0);
+        ShowSceneInProgramView(0);
     }
 
     void TearDown() override {
@@ -46,13 +46,6 @@ protected:
         }
         RunningDialogTest::TearDown();
         dialog.m_preloadedSources.clear();
-    }
-
-    void ShowScene(INT number) {
-        CAutoLock outputsLock(&dialog.m_outputsLock);
-        CAutoLock lock(&dialog.m_renderLock);
-        View(0).m_currentSceneRef.number = number;
-        ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     }
 
     // Waits until the program picture shows `colour` at every point.

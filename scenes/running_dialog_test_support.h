@@ -147,6 +147,15 @@ protected:
         operation();
     }
 
+    // Loads the listed scene `number` into the program view, as a switch does.
+    void ShowSceneInProgramView(INT number) {
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
+        CAutoLock lock(&dialog.m_renderLock);
+        View(0).m_currentSceneRef.number = number;
+        ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
+    }
+
     // The ends of transitions the render thread posted, finished as the UI thread does.
     void FinishEndedTransitions() {
         for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {

@@ -2,6 +2,7 @@
 
 #include "control/commands/command_table.h"
 #include "control/properties/property_dispatcher.h"
+#include "items/item_key_table.h"
 
 namespace key_listing_keys {
 
@@ -52,6 +53,11 @@ HRESULT FunctionListingKey(CHaldorDlg&, PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT ItemKeyListingKey(CHaldorDlg&, PropertyCall& call) {
+    call.value = haldor::items::props::ItemKeyListing();
+    return S_OK;
+}
+
 constexpr PropertyKey kOneKeyListing = u"help:key:";
 constexpr PropertyKey kOneFunctionListing = u"help:function:";
 
@@ -79,6 +85,9 @@ constexpr KeyRow kKeyListingRows[] = {
      u"every property key: name, read level, write level, description"},
     {u"help:functions", KeyMatch::kWhole, kAnyLevel, kNoDirection, FunctionListingKey,
      u"every function: name, level, description"},
+    {u"help:itemkeys", KeyMatch::kWhole, kAnyLevel, kNoDirection, ItemKeyListingKey,
+     u"every property name of a scene item itself (its source's names are heard first and are "
+     u"not listed): name, directions (get, set), values"},
     {kOneKeyListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneKeyListingKey,
      u"help:key:KEY: the line of help:keys that KEY falls under; empty for a key there is not"},
     {kOneFunctionListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneFunctionListingKey,

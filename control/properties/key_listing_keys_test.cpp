@@ -10,6 +10,7 @@
 #include "app/main_dialog.h"
 #include "control/properties/property_dispatcher.h"
 #include "control/properties/property_test_support.h"
+#include "items/item_key_table.h"
 
 namespace {
 
@@ -77,6 +78,16 @@ TEST(KeyListingTest, TheProgramAnswersItsListsAtEveryLevelAndNeverTakesThem) {
                                  u"\nswappresets\t20\t", u"\nshiftpresets\t20\t"}) {
         EXPECT_NE(functions.value.find(line), std::u16string::npos);
     }
+    // The item's own names, from the item dispatcher's table.
+    const PropertyRead itemKeys = ReadProperty(dialog, u"help:itemkeys", kAnyLevel);
+    ASSERT_EQ(itemKeys.result, S_OK);
+    EXPECT_EQ(itemKeys.value, Text(haldor::items::props::ItemKeyListing()));
+    for (const char16_t* line : {u"config\tget\t", u"\nprop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM",
+                                 u"\nremove\tset\t", u"\nprop:key_chromakey\tget,set\t"}) {
+        EXPECT_NE(itemKeys.value.find(line), std::u16string::npos);
+    }
+    EXPECT_NE(keys.value.find(u"\nhelp:itemkeys\t0\t-\t"), std::u16string::npos);
+    EXPECT_EQ(dialog.SetProperty(u"help:itemkeys", u"x", kTrustFull), E_NOTIMPL);
     EXPECT_EQ(dialog.SetProperty(u"help:keys", u"x", kTrustFull), E_NOTIMPL);
     EXPECT_EQ(dialog.SetProperty(u"help:key:scene", u"x", kTrustFull), E_NOTIMPL);
 }
