@@ -40,10 +40,14 @@ void ReplaceSceneOfItems(benchmark::State& state, int count, Show show) {
         item->pos_left = 0.001f * static_cast<float>(i % 1000);
     }
     const CString configuration = SceneXml(dialog);
+    // A running program has written its presentation's text before (at its start and at each
+    // change): one replacement first, so that each one timed finds the text of the one before.
+    ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1));
     }
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["configuration_chars"] = static_cast<double>(configuration.GetLength());
     dialog.presentation.placements.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/presentation_file.h"
 
+#include <limits>
 #include <new>
 #include <string>
 
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr const WCHAR* kRootName = u"configuration";
+// What a presentation's text may grow by before its memory grows again.
+constexpr std::size_t kRoomBeyondTheLastText = std::size_t{64} << 10;
 
 // The presentation as the text of a document with a "configuration" root. E_FAIL when part of
 // it could not be written: half a presentation must not replace a whole one.
@@ -51,10 +54,19 @@ HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& pa
 
 HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, int mode) {
     try {
+        // A presentation is written again over its last text, of about the same length: the
+        // memory is made once and the text decoded into the memory it had. A large show's text
+        // (tens of MB) would otherwise take fresh pages from the system for each copy, which
+        // costs more than writing it.
         std::string utf8;
+        utf8.reserve(static_cast<std::size_t>(text.GetLength()) + kRoomBeyondTheLastText);
         const HRESULT hr = WriteDocumentText(presentation, mode, utf8);
         if (SUCCEEDED(hr)) {
-            text = CString(Utf8ToUtf16(utf8));
+            if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+                return E_OUTOFMEMORY;
+            }
+            WCHAR* units = text.GetBufferSetLength(static_cast<int>(utf8.size()));
+            text.ReleaseBuffer(static_cast<int>(WriteUtf16(utf8, units)));
         }
         return hr;
     } catch (const std::bad_alloc&) {

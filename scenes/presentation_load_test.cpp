@@ -101,6 +101,22 @@ TEST_F(PresentationLoadTest, EqualSourcesBecomeOneAndRepeatedItemIdsAreRenewed) 
               1);
 }
 
+// A presentation's text is written over the text it had, into its memory: an earlier text
+// longer or shorter, of other characters, leaves nothing of itself behind.
+TEST_F(PresentationLoadTest, ATextWrittenOverAnEarlierOneHoldsOnlyItsOwn) {
+    AddItem(*AddScene(), SOURCE_KIND_PICTURE, u"/p/caf\u00e9-\U0001F600.png");
+    const CString fresh = Text();
+    ASSERT_NE(fresh.Find(u"caf\u00e9-\U0001F600.png"), -1);
+    const CString earlierTexts[] = {
+        CString(std::u16string(3 * static_cast<std::size_t>(fresh.GetLength()), u'\u00e9')),
+        CString(u"<x/>"), fresh};
+    for (const CString& earlier : earlierTexts) {
+        CString text = earlier;
+        ASSERT_EQ(WritePresentationText(source, text), S_OK);
+        EXPECT_EQ(text, fresh);
+    }
+}
+
 TEST_F(PresentationLoadTest, TheProgramViewOpensTheSavedSceneAndOtherViewsNone) {
     for (int i = 0; i < 3; ++i) {
         AddScene();

@@ -95,6 +95,7 @@ HRESULT CXMLSerializeNode::WriteDocumentTextWith(const WCHAR* element, int mode,
             return hr;
         }
         root.m_stream = std::make_shared<haldor::xml::StreamedDocument>(root.node);
+        root.m_stream->text.Reserve(utf8.capacity());
         root.m_streamElement = root.m_stream->text.Document();
         CXMLSerializeNode top = root.GetChild(element, NODE_ELEMENT, true);
         bool written = write(context, top);

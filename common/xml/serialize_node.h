@@ -97,7 +97,9 @@ public:
     // element in mode `mode`. The text is written as the records go, without a tree; when they
     // write out of document order (see xml_text_stream.h) they are written again through a tree,
     // so the text is the same either way; `streamed` (may be null) tells which way it went.
-    // S_OK; E_FAIL when `write` gives false (`utf8` untouched); E_OUTOFMEMORY.
+    // A caller that expects a long text reserves that much in `utf8` first: the text is written
+    // into room of that size from the start. S_OK; E_FAIL when `write` gives false (`utf8`
+    // untouched); E_OUTOFMEMORY.
     template <class Write>
     static HRESULT WriteDocumentText(const WCHAR* element, int mode, Write&& write,
                                      std::string& utf8, bool* streamed = nullptr) {

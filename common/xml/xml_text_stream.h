@@ -33,6 +33,10 @@ public:
 
     XmlTextStream();
 
+    // Makes room for a text of `bytes` at once: a writer that knows about how long the text will
+    // be spares its growth by copies into fresh memory.
+    void Reserve(std::size_t bytes) { m_text.reserve(bytes); }
+
     // The handle of the document node, the parent of the document element.
     static Element Document() { return kDocumentElement; }
     bool IsDocument(Element element) const { return element == kDocumentElement; }

@@ -576,10 +576,15 @@ TEST(WriteDocumentTextTest, ALargeDocumentRoundTripsByteForByte) {
         EXPECT_EQ(read.children[n].i, record.children[n].i);
         EXPECT_EQ(read.children[n].s, record.children[n].s);
     }
-    std::string again;
+    // Written again into room reserved for half of it (so made once, then grown) and for more
+    // than all of it.
     auto writeRead = [&read](CXMLSerializeNode& node) { return read.ExchangeXml(node); };
-    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, writeRead, again), S_OK);
-    EXPECT_EQ(again, text);
+    for (const std::size_t reserved : {text.size() / 2, text.size() + 100}) {
+        std::string again;
+        again.reserve(reserved);
+        ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, writeRead, again), S_OK);
+        EXPECT_EQ(again, text);
+    }
 }
 
 }  // namespace

@@ -523,6 +523,60 @@ TEST_F(CompositionTest, AnUnchangedFrameKeepsItsCompositionAndAnyChangeShowsInTh
     }
 }
 
+// An encoder's picture is named by its scene's serial, so outputs of the same composition share
+// its conversion; while the scene is unchanged the encoder keeps what it copied and still counts
+// each frame, and a change shows in the next frame under a new serial.
+TEST_F(CompositionTest, AnEncoderKeepsItsCopyOfAnUnchangedSceneAndTakesEachChange) {
+    auto scene = Create(Scene(u"scene-out", 4, 2, FilledRect(kGreen, u"0", u"1")));
+    auto encoder = Create(
+        u"<object id=\"enc\" type=\"encode\"><bitmapinfoheader />"
+        u"<data filename=\"nvenc\" value=\"scene-out\" /><event /></object>");
+    const auto serialOf = [](const ComPtr<IRenderObject>& object) {
+        ComPtr<IRenderPictureCopy> copy;
+        EXPECT_EQ(object->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                         reinterpret_cast<void**>(copy.GetAddressOf())),
+                  S_OK);
+        std::vector<BYTE> pixels(4 * 2 * 4);
+        LONG width = 0;
+        LONG height = 0;
+        ULONGLONG serial = 0;
+        EXPECT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                    &height, &serial, nullptr),
+                  S_OK);
+        return serial;
+    };
+    // Its counter watched from the start: a counter first read changes what frames compose.
+    LONGLONG frames = 0;
+    ASSERT_EQ(encoder->GetInt64(u"stats\\frames", &frames), S_OK);
+    const LONGLONG framesBefore = frames;
+    const std::uint32_t colours[] = {kGreen, kGreen, kRed, kRed, kBlue};
+    ULONGLONG previous = 0;
+    for (std::size_t frame = 0; frame < std::size(colours); ++frame) {
+        SCOPED_TRACE(frame);
+        const bool changed = frame > 0 && colours[frame] != colours[frame - 1];
+        if (changed) {
+            ASSERT_EQ(
+                scene->SetText(
+                    u"objects",
+                    (u"<list>" + FilledRect(colours[frame], u"0", u"1") + u"</list>").c_str()),
+                S_OK);
+        }
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        const auto picture = hooks->Composed(u"enc");
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(PixelAt(*picture, 3, 1), colours[frame]);
+        ASSERT_EQ(encoder->GetInt64(u"stats\\frames", &frames), S_OK);
+        EXPECT_EQ(frames, framesBefore + static_cast<LONGLONG>(frame) + 1);
+        const ULONGLONG serial = serialOf(encoder);
+        EXPECT_NE(serial, 0u);
+        EXPECT_EQ(serial, serialOf(scene));
+        if (frame > 0) {
+            EXPECT_EQ(serial == previous, !changed);
+        }
+        previous = serial;
+    }
+}
+
 // Window pictures are drawn into buffers kept from frame to frame: each frame still shows that
 // frame's scene, in the window, in the engine's record of it and in a back buffer of the view.
 TEST_F(CompositionTest, EachFrameShowsItsOwnSceneThoughBuffersAreKept) {

@@ -169,7 +169,13 @@ const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
         return nullptr;
     }
     encoder.newestFrameTime = scene->newestFrameTime;
-    encoder.composed = *picture;
+    // A composition reused from the frame before keeps its serial: the copy taken of it then
+    // is still what it shows, and a 1080p copy each frame is a millisecond spent for nothing.
+    const std::uint64_t serial = ContentSerial(*scene, *picture);
+    if (serial == 0 || !encoder.hasComposed || encoder.composedSerial != serial) {
+        encoder.composed = *picture;
+        encoder.composedSerial = serial;
+    }
     encoder.hasComposed = true;
     encoder.composedFrame = m_frame;
     ++encoder.frames;

@@ -47,6 +47,7 @@ struct ObjectData {
     bool hasPresented = false;
     std::uint64_t composedFrame = 0;
     // Scenes: names the content of `composed` in the process, new with each composition.
+    // Encoders: the serial of the composition `composed` copies (0: a picture with none).
     std::uint64_t composedSerial = 0;
     // On the platform clock, in 100-ns units: when the newest frame a graph or a browser delivered
     // was due, as its graph said, or else arrived ("video", "cef", "3ds"); for a scene or an

@@ -625,8 +625,10 @@ HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, 
     }
     *width = picture->width;
     *height = picture->height;
+    // An encoder's picture is its scene's composition, named by the scene's serial.
     if (serial != nullptr && picture == &m_data.composed &&
-        m_data.description.type == ObjectType::kScene) {
+        (m_data.description.type == ObjectType::kScene ||
+         m_data.description.type == ObjectType::kEncode)) {
         *serial = m_data.composedSerial;
     }
     if (newestFrame != nullptr && picture == &m_data.composed) {

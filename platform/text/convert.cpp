@@ -324,6 +324,10 @@ std::size_t WriteUtf8(std::u16string_view text, char* out) {
            EncodeUtf8(text, pos, out + ascii, std::numeric_limits<std::size_t>::max(), nullptr);
 }
 
+std::size_t WriteUtf16(std::string_view text, char16_t* out) {
+    return DecodeInto(text, out, nullptr);
+}
+
 void Utf16Appender::Append(std::string_view piece) {
     if (!m_pending.empty()) {
         // The held-back character takes the continuation bytes that open this piece.

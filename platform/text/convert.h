@@ -21,6 +21,9 @@ void AppendUtf8(std::u16string_view text, std::string& out);
 // many bytes: for a buffer that must be sized before it is filled. WriteUtf8 gives the length.
 std::size_t Utf8Length(std::u16string_view text);
 std::size_t WriteUtf8(std::u16string_view text, char* out);
+// The UTF-16 form of UTF-8 text written to `out`, which has room for text.size() units (the most
+// it can take); gives the units written. For a buffer of the caller's, whose memory is reused.
+std::size_t WriteUtf16(std::string_view text, char16_t* out);
 
 // Converts UTF-8 that arrives in pieces cut anywhere, even inside a character, as a writer hands
 // out a serialised document; the result is that of converting the whole text at once.

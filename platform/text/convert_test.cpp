@@ -164,6 +164,12 @@ TEST(ConvertTest, Utf8ToUtf16ReplacesEachMaximalInvalidPart) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide);
+        // Into a buffer of the caller's, with room for a unit per byte: the same, and nothing
+        // written beyond that room.
+        std::u16string buffer(c.utf8.size() + 1, u'#');
+        const std::size_t written = WriteUtf16(c.utf8, buffer.data());
+        EXPECT_EQ(std::u16string_view(buffer).substr(0, written), c.wide);
+        EXPECT_EQ(buffer.back(), u'#');
     }
 }
 
