@@ -16,8 +16,8 @@
 #include "scenes/haldor_view.h"
 #include "scenes/preview_geometry.h"
 #include "scenes/preview_input_forwarding.h"
-#include "scenes/preview_pending_calls.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_presentation.h"
 
 namespace preview_keys {
 

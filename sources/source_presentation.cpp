@@ -11,6 +11,22 @@ HRESULT AskPresentationHost(CVideoSource& source, const WCHAR* name, CString& va
                : kSourcePropertyNotFound;
 }
 
+HRESULT SendSlideShowCommand(CVideoSource& source, const WCHAR* command) {
+    // The show's own names for the two steps; the value is not read.
+    const CString name(command);
+    const WCHAR* step = name == u"PrevSlide"   ? u"PptPrevSlide"
+                        : name == u"NextSlide" ? u"PptNextSlide"
+                                               : nullptr;
+    if (step == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (!source.presentationPlugin) {
+        return S_FALSE;
+    }
+    CString value;
+    return source.presentationPlugin->DispatchProperty(step, value, 0);
+}
+
 HRESULT CVideoSource::StartPresentation(CString& text, SourceKind& kind) {
     auto show = std::make_unique<CVideoItemPowerPoint>(*this);
     if (show->StartSlideShow(item) != S_OK) {

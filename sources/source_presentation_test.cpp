@@ -52,6 +52,24 @@ TEST_F(SourcePresentationTest, TheSourceCapturesTheShowsWindowAndPassesItsNamesO
               kSourcePropertyNotFound);
 }
 
+// The preview's arrow keys step a locked presentation item's show through its two commands.
+TEST_F(SourcePresentationTest, TheSlideCommandsStepTheShowOneSlide) {
+    EXPECT_EQ(SendSlideShowCommand(*source, u"NextSlide"), S_FALSE) << "no show before the start";
+    FakeSlideShowProgram program(10);
+    program.Register();
+    ASSERT_EQ(source->Start(), S_OK);
+    ASSERT_EQ(SetSourceProperty(*source, u"PptSlide", u"4", 255), S_OK);
+    ASSERT_EQ(program.position, 5);
+    EXPECT_EQ(SendSlideShowCommand(*source, u"NextSlide"), S_OK);
+    EXPECT_EQ(program.position, 6);
+    EXPECT_EQ(SendSlideShowCommand(*source, u"PrevSlide"), S_OK);
+    EXPECT_EQ(SendSlideShowCommand(*source, u"PrevSlide"), S_OK);
+    EXPECT_EQ(program.position, 4);
+    EXPECT_EQ(SendSlideShowCommand(*source, u"FirstSlide"), E_INVALIDARG);
+    EXPECT_EQ(program.position, 4);
+    source->Unload();  // while the program it closes is still there
+}
+
 TEST_F(SourcePresentationTest, AShowThatDoesNotStartFailsTheSourceAndCapturesNothing) {
     // No slide-show program at all, then one whose show does not run.
     com_testing::RemoveComClass(CLSID_SlideShowApplication);
