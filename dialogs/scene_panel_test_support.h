@@ -13,6 +13,7 @@
 #include "common/util/text_helpers.h"
 #include "control/events/shell_page_test_support.h"
 #include "dialogs/props_dlg.h"
+#include "dialogs/source_list_rows_test_support.h"
 #include "platform/controls/controls.h"
 #include "platform/ui/ui_testing.h"
 #include "scenes/preview_window_test_support.h"
@@ -74,25 +75,8 @@ protected:
     }
 
     // The rows as "name" or ">name" (indented), top row first.
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        for (int row = 0; row < List().GetItemCount(); ++row) {
-            LVITEMW entry{};
-            entry.mask = LVIF_PARAM | LVIF_INDENT;
-            entry.iItem = row;
-            List().GetItem(&entry);
-            rows.push_back((entry.iIndent == 1 ? ">" : "") +
-                           names[reinterpret_cast<CVideoItem*>(entry.lParam)]);
-        }
-        return rows;
-    }
-    std::vector<std::string> Order(const CVideoPlaceConfig& of) {
-        std::vector<std::string> order;
-        for (const ComPtr<CVideoItem>& item : of.items) {
-            order.push_back(names[item.Get()]);
-        }
-        return order;
-    }
+    std::vector<std::string> Rows() { return ListedRows(List(), names); }
+    std::vector<std::string> Order(const CVideoPlaceConfig& of) { return ItemOrder(of, names); }
 
     // Exactly `rows` selected, as a user's clicks leave them.
     void Select(std::initializer_list<int> rows) {
@@ -121,7 +105,7 @@ protected:
     }
 
     RecordingShellPage shell;
-    std::map<const CVideoItem*, std::string> names;
+    ItemNames names;
     CHaldorView* view = nullptr;
     CVideoDlg* window = nullptr;
     CVideoPlaceConfig* scene = nullptr;

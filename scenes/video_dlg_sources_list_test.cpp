@@ -10,6 +10,7 @@
 #include "common/util/text_helpers.h"
 #include "control/events/shell_page_test_support.h"
 #include "dialogs/props_dlg.h"
+#include "dialogs/source_list_rows_test_support.h"
 #include "platform/controls/controls.h"
 #include "scenes/preview_window_test_support.h"
 
@@ -58,30 +59,14 @@ protected:
         return text;
     }
 
-    // The list's rows as "name" or ">name" (indented), top row first.
     std::vector<std::string> Rows(const CListCtrl& list) {
-        std::vector<std::string> rows;
-        for (int row = 0; row < list.GetItemCount(); ++row) {
-            LVITEMW entry{};
-            entry.mask = LVIF_PARAM | LVIF_INDENT;
-            entry.iItem = row;
-            list.GetItem(&entry);
-            rows.push_back((entry.iIndent == 1 ? ">" : "") +
-                           names[reinterpret_cast<CVideoItem*>(entry.lParam)]);
-        }
-        return rows;
+        return dialogs_testing::ListedRows(list, names);
     }
-
-    // The scene's items as their names, in list order.
     std::vector<std::string> Order(const CVideoPlaceConfig& of) {
-        std::vector<std::string> order;
-        for (const ComPtr<CVideoItem>& item : of.items) {
-            order.push_back(names[item.Get()]);
-        }
-        return order;
+        return dialogs_testing::ItemOrder(of, names);
     }
 
-    std::map<const CVideoItem*, std::string> names;
+    dialogs_testing::ItemNames names;
     CHaldorView* view = nullptr;
     CVideoDlg* window = nullptr;
     CVideoPlaceConfig* scene = nullptr;
