@@ -27,10 +27,11 @@ constexpr HRESULT kUnlistedName = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 struct ListingLine {
     std::u16string name;
     std::u16string directions;
+    std::u16string answerer;
     std::u16string values;
 };
 
-// The listing as a caller reads it: one line of three tab-separated fields per name.
+// The listing as a caller reads it: one line of four tab-separated fields per name.
 std::vector<ListingLine> ParseListing(const CString& listing) {
     std::vector<ListingLine> lines;
     std::u16string_view rest(listing.GetString());
@@ -40,13 +41,15 @@ std::vector<ListingLine> ParseListing(const CString& listing) {
         rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
         const std::size_t first = line.find(u'\t');
         const std::size_t second = line.find(u'\t', first + 1);
-        EXPECT_NE(second, std::u16string_view::npos) << Narrow(CString(line));
-        if (second == std::u16string_view::npos) {
+        const std::size_t third = line.find(u'\t', second + 1);
+        EXPECT_NE(third, std::u16string_view::npos) << Narrow(CString(line));
+        if (third == std::u16string_view::npos) {
             continue;
         }
         lines.push_back({std::u16string(line.substr(0, first)),
                          std::u16string(line.substr(first + 1, second - first - 1)),
-                         std::u16string(line.substr(second + 1))});
+                         std::u16string(line.substr(second + 1, third - second - 1)),
+                         std::u16string(line.substr(third + 1))});
     }
     return lines;
 }
@@ -89,6 +92,7 @@ TEST_F(ItemKeyTableTest, TheListingHasOneLinePerRowOfTheTable) {
                                           : row.directions == ItemKeyDirections::kSet ? u"set"
                                                                                       : u"get,set";
         EXPECT_EQ(line.directions, directions);
+        EXPECT_EQ(line.answerer, u"item");
         EXPECT_EQ(line.values, row.values);
         EXPECT_FALSE(line.values.empty()) << "every name says what it takes";
         EXPECT_EQ(line.values.find_first_of(u"\t\n"), std::u16string::npos);
