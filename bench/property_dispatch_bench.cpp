@@ -11,7 +11,7 @@
 //
 // A source's names are read through the source dispatcher: "prop:srctype" is among its first
 // names, "prop:DumpOnStart" the last of a clip's playback names, "prop:dllgrant" and
-// "sync:list" are among the last names it has, "IAMCrossbar_2:pincounts" one of its families
+// "sync:syncable" are among the last names it has, "IAMCrossbar_2:pincounts" one of its families
 // named by a prefix; "prop:nosuch" and "nosuch" are names it does not have.
 #include <benchmark/benchmark.h>
 
@@ -76,7 +76,7 @@ void ReadSource(benchmark::State& state, const WCHAR* name) {
 BENCHMARK_CAPTURE(ReadSource, srctype, u"prop:srctype");
 BENCHMARK_CAPTURE(ReadSource, DumpOnStart, u"prop:DumpOnStart");
 BENCHMARK_CAPTURE(ReadSource, dllgrant, u"prop:dllgrant");
-BENCHMARK_CAPTURE(ReadSource, sync_list, u"sync:list");
+BENCHMARK_CAPTURE(ReadSource, sync_syncable, u"sync:syncable");
 BENCHMARK_CAPTURE(ReadSource, crossbar, u"IAMCrossbar_2:pincounts");
 BENCHMARK_CAPTURE(ReadSource, prop_nosuch, u"prop:nosuch");
 BENCHMARK_CAPTURE(ReadSource, nosuch, u"nosuch");
