@@ -66,10 +66,7 @@ void AppendSourceAudioRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:itemaudio",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessText(source.itemaudio, call.value, call.get,
-                                          [&source] { RequestSourceRefresh(source); });
-                    },
+                    StoredSetting<AccessText, &CVideoSource::itemaudio, RequestSourceRefresh>,
                     {},
                     u"the sound device that plays with the source (empty: its own sound); a "
                     u"set builds the source again"});
@@ -85,37 +82,25 @@ void AppendSourceAudioRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:volume",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.volume, call.value, call.get,
-                                         [&source] { source.ApplyVolume(); });
-                    },
+                    StoredSetting<AccessInt, &CVideoSource::volume, &CVideoSource::ApplyVolume>,
                     {},
                     u"the sound's level, 0 (silent) to 100 (as recorded)"});
     rows.push_back({u"prop:mute",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.mute, call.value, call.get,
-                                          [&source] { source.ApplyVolume(); });
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::mute, &CVideoSource::ApplyVolume>,
                     {},
                     u"1 mutes the source everywhere, 0 lets it play"});
     rows.push_back({u"prop:mutespk",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.mutespk, call.value, call.get,
-                                         [&source] { source.ApplyVolume(); });
-                    },
+                    StoredSetting<AccessInt, &CVideoSource::mutespk, &CVideoSource::ApplyVolume>,
                     {},
                     u"the speakers alone: -1 as prop:mute (the default), 1 muted, 0 played"});
     rows.push_back({u"prop:keepaudio",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.keepaudio, call.value, call.get,
-                                          [&source] { source.ApplyVolume(); });
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::keepaudio, &CVideoSource::ApplyVolume>,
                     {},
                     u"1 keeps the source's sound playing while no view shows it, 0 not"});
     rows.push_back({u"prop:sounddev",
@@ -136,21 +121,17 @@ void AppendSourceAudioRows(std::vector<SourceKeyRow>& rows) {
         {u"prop:AudioDelay",
          kWholeName,
          kGetSet,
-         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-             return AccessNonNegativeInt64(source.AudioDelay, call.value, call.get,
-                                           [&source] { source.ApplyAudioDelay(); });
-         },
+         StoredSetting<AccessNonNegativeInt64, &CVideoSource::AudioDelay,
+                       &CVideoSource::ApplyAudioDelay>,
          {},
          u"how much later the sound plays, in units of 100 ns (a negative number is 0)"});
-    rows.push_back({u"prop:AudioGainEnable",
-                    kWholeName,
-                    kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.AudioGainEnable, call.value, call.get,
-                                          [&source] { source.ApplyAudioGain(); });
-                    },
-                    {},
-                    u"1 raises the sound by prop:AudioGain, 0 not"});
+    rows.push_back(
+        {u"prop:AudioGainEnable",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessFlag, &CVideoSource::AudioGainEnable, &CVideoSource::ApplyAudioGain>,
+         {},
+         u"1 raises the sound by prop:AudioGain, 0 not"});
     rows.push_back({u"prop:AudioGain",
                     kWholeName,
                     kGetSet,

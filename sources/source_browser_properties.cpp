@@ -95,10 +95,8 @@ void AppendSourceBrowserRows(std::vector<SourceKeyRow>& rows) {
                     u"the page's value MEMBER: a get answers what the page last reported, a set "
                     u"runs the page's SetMEMBER with the text"});
     rows.push_back({u"prop:BrowserType", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.systemWebBrowser, call.value, call.get, nullptr);
-                    },
-                    kBrowserKinds, u"which browser shows the page, by number (0 the default)"});
+                    StoredSetting<AccessInt, &CVideoSource::systemWebBrowser>, kBrowserKinds,
+                    u"which browser shows the page, by number (0 the default)"});
     rows.push_back({u"prop:BrowserJs", kWholeName, kGetSet,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
                         return AccessText(source.BrowserJs, call.value, call.get, [&source] {
@@ -114,23 +112,15 @@ void AppendSourceBrowserRows(std::vector<SourceKeyRow>& rows) {
                     u"WIDTH,HEIGHT of the page in pixels; E_INVALIDARG without a comma"});
     rows.push_back(
         {u"prop:BrowserTransparent", kWholeName, kGetSet,
-         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-             return AccessFlag(source.BrowserTransparent, call.value, call.get,
-                               [&source] { RequestSourceRefresh(source); });
-         },
+         StoredSetting<AccessFlag, &CVideoSource::BrowserTransparent, RequestSourceRefresh>,
          kBrowserKinds,
          u"1 (the default) lets the scene show through the page's background, 0 not; a set "
          u"builds the source again"});
     rows.push_back({u"prop:BrowserRightClick", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.BrowserRightClick, call.value, call.get, nullptr);
-                    },
-                    kBrowserKinds, u"1 passes right clicks to the page, 0 (the default) not"});
+                    StoredSetting<AccessFlag, &CVideoSource::BrowserRightClick>, kBrowserKinds,
+                    u"1 passes right clicks to the page, 0 (the default) not"});
     rows.push_back({u"prop:BrowserInteraction", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.BrowserInteraction, call.value, call.get, nullptr);
-                    },
-                    kBrowserKinds,
+                    StoredSetting<AccessFlag, &CVideoSource::BrowserInteraction>, kBrowserKinds,
                     u"1 (the default) passes the mouse and keys to the page, 0 not"});
     rows.push_back({u"prop:Browser60fps", kWholeName, kGetSet,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {

@@ -48,40 +48,32 @@ void AppendSourceEffectRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:key_smartcamconfig",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessText(source.key_smartcamconfig, call.value, call.get,
-                                          [&source] { source.ApplySmartCamSettings(); });
-                    },
+                    StoredSetting<AccessText, &CVideoSource::key_smartcamconfig,
+                                  &CVideoSource::ApplySmartCamSettings>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"the smart camera's settings, as its settings page writes them"});
     rows.push_back({u"prop:key_rssmartcamconfig",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessText(source.key_rssmartcamconfig, call.value, call.get,
-                                          [&source] { source.ApplyDeviceProperties(); });
-                    },
+                    StoredSetting<AccessText, &CVideoSource::key_rssmartcamconfig,
+                                  &CVideoSource::ApplyDeviceProperties>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"the depth camera's green-screen settings, as its settings page writes "
                     u"them"});
     rows.push_back({u"prop:key_xssmartcamconfig",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessText(source.key_xssmartcamconfig, call.value, call.get,
-                                          [&source] { source.ApplyBackgroundRemovalSettings(); });
-                    },
+                    StoredSetting<AccessText, &CVideoSource::key_xssmartcamconfig,
+                                  &CVideoSource::ApplyBackgroundRemovalSettings>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"the background removal's settings, as its settings page writes them"});
-    rows.push_back({u"prop:tobii",
-                    kWholeName,
-                    kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.tobii, call.value, call.get,
-                                         [&source] { source.ApplyEyeTrackerEnabled(); });
-                    },
-                    {},
-                    u"1 draws the eye tracker's gaze over the source, 0 not"});
+    rows.push_back(
+        {u"prop:tobii",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessInt, &CVideoSource::tobii, &CVideoSource::ApplyEyeTrackerEnabled>,
+         {},
+         u"1 draws the eye tracker's gaze over the source, 0 not"});
     rows.push_back({u"prop:tobiiconfig",
                     kWholeName,
                     kGetSet,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/xml/serialize_node_testing.h"
+#include "items/item_key_listing_test_support.h"
 #include "sources/source_property_test_support.h"
 
 namespace source_key_table_test {
@@ -20,39 +21,10 @@ using haldor::sources::props::SourceKeyMatch;
 using haldor::sources::props::SourceKeyRow;
 using haldor::sources::props::SourceKeyRows;
 using haldor::sources::props::SourceKindsText;
+using haldor::testing::KeyListingLine;
+using haldor::testing::ParseKeyListing;
 
 constexpr HRESULT kUnlistedName = kSourceNameUnknown;
-
-struct ListingLine {
-    std::u16string name;
-    std::u16string directions;
-    std::u16string kinds;
-    std::u16string values;
-};
-
-// The listing as a caller reads it: one line of four tab-separated fields per name.
-std::vector<ListingLine> ParseListing(const CString& listing) {
-    std::vector<ListingLine> lines;
-    std::u16string_view rest(listing.GetString());
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(u'\n');
-        const std::u16string_view line = rest.substr(0, end);
-        rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
-        std::vector<std::u16string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab = line.find(u'\t'); tab != std::u16string_view::npos;
-             tab = line.find(u'\t', start)) {
-            fields.emplace_back(line.substr(start, tab - start));
-            start = tab + 1;
-        }
-        fields.emplace_back(line.substr(start));
-        EXPECT_EQ(fields.size(), 4u) << Narrow(CString(line));
-        if (fields.size() == 4) {
-            lines.push_back({fields[0], fields[1], fields[2], fields[3]});
-        }
-    }
-    return lines;
-}
 
 // The name a caller passes for a row: a family's with a member after its prefix.
 std::u16string CalledName(const SourceKeyRow& row) {
@@ -70,18 +42,18 @@ protected:
 // The listing is the table: a line for each row, in its order, with the row's directions, kinds
 // and values; each name once, and each found again by its name.
 TEST_F(SourceKeyTableTest, TheListingHasOneLinePerRowOfTheTable) {
-    const std::vector<ListingLine> lines = ParseListing(SourceKeyListing());
+    const std::vector<KeyListingLine> lines = ParseKeyListing(SourceKeyListing());
     const std::span<const SourceKeyRow> rows = SourceKeyRows();
     ASSERT_EQ(lines.size(), rows.size());
     std::set<std::u16string> names;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const SourceKeyRow& row = rows[index];
-        const ListingLine& line = lines[index];
+        const KeyListingLine& line = lines[index];
         SCOPED_TRACE(Narrow(CString(row.name)));
         const bool family = row.match == SourceKeyMatch::kPrefix;
         EXPECT_EQ(line.name, family ? row.name + u"MEMBER" : row.name);
         EXPECT_EQ(line.directions, ItemKeyDirectionsText(row.directions));
-        EXPECT_EQ(line.kinds, SourceKindsText(row.kinds).GetString());
+        EXPECT_EQ(line.answerer, SourceKindsText(row.kinds).GetString());
         EXPECT_EQ(line.values, row.values);
         EXPECT_FALSE(line.values.empty()) << "every name says what it takes";
         EXPECT_EQ(line.values.find_first_of(u"\t\n"), std::u16string::npos);

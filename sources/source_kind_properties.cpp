@@ -161,12 +161,9 @@ void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
                                           [&source] { ApplyScreenCapture(source); });
                     },
                     kScreenKinds, u"1 (the default) marks the mouse's clicks, 0 not"});
-    rows.push_back(
-        {u"prop:ScrCapTrackWindowTitle", kWholeName, kGetSet,
-         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-             return AccessFlag(source.ScrCapTrackWindowTitle, call.value, call.get, nullptr);
-         },
-         kScreenKinds, u"1 finds the window again by its title when it is opened anew, 0 not"});
+    rows.push_back({u"prop:ScrCapTrackWindowTitle", kWholeName, kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::ScrCapTrackWindowTitle>, kScreenKinds,
+                    u"1 finds the window again by its title when it is opened anew, 0 not"});
 
     rows.push_back({u"prop:GameCapSurfSharingCurrent", kWholeName, kGetOnly,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
@@ -230,25 +227,16 @@ void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
                               [&source] { source.ApplyGameCaptureParams(1); });
         },
         u"1 takes the game's pictures by shared surfaces, 0 (the default) not");
-    AppendGameCaptureFlag(
-        rows, u"GameCapTrackActive",
-        [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-            return AccessFlag(source.GameCapTrackActive, call.value, call.get, nullptr);
-        },
-        u"1 captures whichever game is in front, 0 (the default) the one named");
-    AppendGameCaptureFlag(
-        rows, u"GameCapTrackActiveFullscreen",
-        [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-            return AccessFlag(source.GameCapTrackActiveFullscreen, call.value, call.get, nullptr);
-        },
-        u"1 (the default) follows only full-screen games in front, 0 any");
-    AppendGameCaptureFlag(
-        rows, u"GameCapHideInactive",
-        [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-            return AccessFlag(source.GameCapHideInactive, call.value, call.get, nullptr);
-        },
-        u"1 shows nothing while the game is not in front, 0 (the default) the "
-        u"last picture");
+    AppendGameCaptureFlag(rows, u"GameCapTrackActive",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapTrackActive>,
+                          u"1 captures whichever game is in front, 0 (the default) the one named");
+    AppendGameCaptureFlag(rows, u"GameCapTrackActiveFullscreen",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapTrackActiveFullscreen>,
+                          u"1 (the default) follows only full-screen games in front, 0 any");
+    AppendGameCaptureFlag(rows, u"GameCapHideInactive",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapHideInactive>,
+                          u"1 shows nothing while the game is not in front, 0 (the default) the "
+                          u"last picture");
 
     rows.push_back({u"prop:ConfigurationPage", kWholeName, kGetOnly,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
@@ -262,10 +250,7 @@ void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
                     },
                     kPageKinds, u"the settings page found beside the page's file"});
     rows.push_back({u"prop:SwfWrapper", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.SwfWrapper, call.value, call.get,
-                                          [&source] { RequestSourceRefresh(source); });
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::SwfWrapper, RequestSourceRefresh>,
                     kPageKinds,
                     u"1 shows the page's file inside a wrapper page, 0 not; a set builds the "
                     u"source again"});

@@ -14,21 +14,17 @@ const std::vector<SourceKind> kPlaybackKinds{SOURCE_KIND_MEDIA_FILE};
 }  // namespace
 
 void AppendSourcePlaybackRows(std::vector<SourceKeyRow>& rows) {
-    rows.push_back({u"prop:InPoint", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt64(source.InPoint, call.value, call.get,
-                                           [&source] { source.StorePlaylistPosition(); });
-                    },
-                    kPlaybackKinds,
-                    u"where the clip starts, in units of 100 ns from its beginning (0: there)"});
-    rows.push_back({u"prop:OutPoint", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt64(source.OutPoint, call.value, call.get,
-                                           [&source] { source.StorePlaylistPosition(); });
-                    },
-                    kPlaybackKinds,
-                    u"where the clip ends, in units of 100 ns (not after prop:InPoint: at its "
-                    u"end)"});
+    rows.push_back(
+        {u"prop:InPoint", kWholeName, kGetSet,
+         StoredSetting<AccessInt64, &CVideoSource::InPoint, &CVideoSource::StorePlaylistPosition>,
+         kPlaybackKinds,
+         u"where the clip starts, in units of 100 ns from its beginning (0: there)"});
+    rows.push_back(
+        {u"prop:OutPoint", kWholeName, kGetSet,
+         StoredSetting<AccessInt64, &CVideoSource::OutPoint, &CVideoSource::StorePlaylistPosition>,
+         kPlaybackKinds,
+         u"where the clip ends, in units of 100 ns (not after prop:InPoint: at its "
+         u"end)"});
     rows.push_back({u"prop:CuePoints", kWholeName, kGetSet,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
                         return AccessText(source.CuePoints, call.value, call.get, [&source] {
@@ -51,42 +47,27 @@ void AppendSourcePlaybackRows(std::vector<SourceKeyRow>& rows) {
                     u"the clip's playlist as its settings page writes it: entries of ten "
                     u"fields each"});
     rows.push_back({u"prop:OpWhenFinished", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.OpWhenFinished, call.value, call.get, nullptr);
-                    },
-                    kPlaybackKinds,
+                    StoredSetting<AccessInt, &CVideoSource::OpWhenFinished>, kPlaybackKinds,
                     u"at the clip's end: 0 stops on the last picture (the default), 1 goes back "
                     u"to the first and stops, 2 plays again from the start, 3 goes back and "
                     u"hides the item, 4 goes back and shows the first picture"});
     rows.push_back({u"prop:StartOnLoad", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.StartOnLoad, call.value, call.get, nullptr);
-                    },
-                    kPlaybackKinds, u"1 (the default) plays the clip once it is loaded, 0 waits"});
+                    StoredSetting<AccessFlag, &CVideoSource::StartOnLoad>, kPlaybackKinds,
+                    u"1 (the default) plays the clip once it is loaded, 0 waits"});
     rows.push_back({u"prop:StartOnSrcShow", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.StartOnSrcShow, call.value, call.get, nullptr);
-                    },
-                    kPlaybackKinds,
+                    StoredSetting<AccessFlag, &CVideoSource::StartOnSrcShow>, kPlaybackKinds,
                     u"1 plays the clip each time an item shows it, 0 (the default) not"});
     rows.push_back({u"prop:RememberPosition", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.RememberPosition, call.value, call.get, nullptr);
-                    },
-                    kPlaybackKinds,
+                    StoredSetting<AccessFlag, &CVideoSource::RememberPosition>, kPlaybackKinds,
                     u"1 (the default) goes on where the clip stood when its scene is shown again, "
                     u"0 starts it from the beginning"});
     rows.push_back({u"prop:LastPosition", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt64(source.LastPosition, call.value, call.get, nullptr);
-                    },
-                    kPlaybackKinds, u"where the clip stood when last let go, in units of 100 ns"});
+                    StoredSetting<AccessInt64, &CVideoSource::LastPosition>, kPlaybackKinds,
+                    u"where the clip stood when last let go, in units of 100 ns"});
     rows.push_back({u"prop:DumpOnStart",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.DumpOnStart, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::DumpOnStart>,
                     {SOURCE_KIND_OUTPUT_VIEWER},
                     u"1 saves the replay a shown output viewer plays before it starts, 0 not"});
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+#include "sources/source_key_table.h"
 #include "sources/source_properties.h"
 
 class CVideoSource;
@@ -35,5 +37,17 @@ IJXMediaGraph* StreamObject(const CVideoSource& source);
 HRESULT ReadGraphText(IJXMediaGraph& graph, const WCHAR* path, CString& text);
 // The internal follow-up "refresh" (set, empty value, level 255).
 void RequestSourceRefresh(CVideoSource& source);
+
+// The handler of a row for a setting stored in the source's field `Field`, read and written by
+// `Access` (AccessInt, AccessFlag, ...); a set is followed by `Apply` (a member of the source,
+// or a function taking it) where one is given.
+template <auto Access, auto Field, auto... Apply>
+HRESULT StoredSetting(CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+    FollowUp follow;
+    if constexpr (sizeof...(Apply) > 0) {
+        follow = [&source] { (std::invoke(Apply, source), ...); };
+    }
+    return Access(source.*Field, call.value, call.get, follow);
+}
 
 }  // namespace haldor::sources::props

@@ -152,33 +152,25 @@ void AppendSourceRenderRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:autoresdet",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.autoresdet, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::autoresdet>,
                     {},
                     u"1 (the default) follows a change of the picture's size, 0 not"});
     rows.push_back({u"prop:keeploaded",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.keeploaded, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::keeploaded>,
                     {},
                     u"1 keeps the source loaded while no scene shows it, 0 not"});
     rows.push_back({u"prop:RefreshOnScnLoad",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.RefreshOnScnLoad, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::RefreshOnScnLoad>,
                     {},
                     u"1 builds the source again each time its scene is loaded, 0 not"});
     rows.push_back({u"prop:RefreshOnSrcShow",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.RefreshOnSrcShow, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::RefreshOnSrcShow>,
                     {},
                     u"1 builds the source again each time an item shows it, 0 not"});
     rows.push_back({u"prop:zoom",
@@ -193,10 +185,7 @@ void AppendSourceRenderRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:LowPower",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.LowPower, call.value, call.get,
-                                         [&source] { source.ApplyRunState(); });
-                    },
+                    StoredSetting<AccessInt, &CVideoSource::LowPower, &CVideoSource::ApplyRunState>,
                     {},
                     u"while no item shows the source: 0 it keeps running, 2 (the default) it "
                     u"pauses, other numbers stop it"});

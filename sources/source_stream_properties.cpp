@@ -92,22 +92,18 @@ void AppendSourceStreamRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:StreamDelay",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessNonNegativeInt64(source.StreamDelay, call.value, call.get,
-                                                      [&source] { source.ApplyStreamDelay(); });
-                    },
+                    StoredSetting<AccessNonNegativeInt64, &CVideoSource::StreamDelay,
+                                  &CVideoSource::ApplyStreamDelay>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"how long the live picture and sound are held back, in units of 100 ns (a "
                     u"negative number is 0)"});
-    rows.push_back({u"prop:ReduceDelay",
-                    kWholeName,
-                    kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.ReduceDelay, call.value, call.get,
-                                         [&source] { source.ApplyStreamDelay(); });
-                    },
-                    {SOURCE_KIND_CAPTURE_DEVICE},
-                    u"1 lets the stream correction drop what lags, 0 not"});
+    rows.push_back(
+        {u"prop:ReduceDelay",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessInt, &CVideoSource::ReduceDelay, &CVideoSource::ApplyStreamDelay>,
+         {SOURCE_KIND_CAPTURE_DEVICE},
+         u"1 lets the stream correction drop what lags, 0 not"});
     rows.push_back({u"prop:StreamPause",
                     kWholeName,
                     kGetSet,
@@ -129,38 +125,27 @@ void AppendSourceStreamRows(std::vector<SourceKeyRow>& rows) {
     rows.push_back({u"prop:LiveClockSync",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.LiveClockSync, call.value, call.get,
-                                         [&source] { RequestSourceRefresh(source); });
-                    },
+                    StoredSetting<AccessInt, &CVideoSource::LiveClockSync, RequestSourceRefresh>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"how the device's clock is followed (0 the default); a set builds the "
                     u"source again"});
     rows.push_back({u"prop:LiveDetectSignal",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(source.LiveDetectSignal, call.value, call.get, nullptr);
-                    },
+                    StoredSetting<AccessFlag, &CVideoSource::LiveDetectSignal>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"1 (the default) watches the device for a lost signal, 0 not"});
     rows.push_back({u"prop:LiveSrcMode",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessInt(source.LiveSrcMode, call.value, call.get,
-                                         [&source] { RequestSourceRefresh(source); });
-                    },
+                    StoredSetting<AccessInt, &CVideoSource::LiveSrcMode, RequestSourceRefresh>,
                     {SOURCE_KIND_CAPTURE_DEVICE},
                     u"how the device is captured (0 the default); a set builds the source again"});
     rows.push_back({u"prop:FrametimeLimit",
                     kWholeName,
                     kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessNonNegativeInt64(
-                            source.FrametimeLimit, call.value, call.get,
-                            [&source] { source.ApplyFrameRateConversion(); });
-                    },
+                    StoredSetting<AccessNonNegativeInt64, &CVideoSource::FrametimeLimit,
+                                  &CVideoSource::ApplyFrameRateConversion>,
                     {},
                     u"the shortest time between two pictures, in units of 100 ns (0: no limit; a "
                     u"negative number is 0)"});
