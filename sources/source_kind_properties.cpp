@@ -141,14 +141,16 @@ void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
                                           [&source] { ApplyScreenCapture(source); });
                     },
                     kScreenKinds, u"1 (the default) captures layered windows too, 0 not"});
-    rows.push_back({u"prop:ScrCapOptCapture1", kWholeName, kGetSet,
-                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
-                        return AccessFlag(
-                            source.ScrCapOptCapture1, call.value, call.get, [&source] {
-                                source.ApplyScreenCaptureParams(OptCaptureRestarts(source) ? 1 : 0);
-                            });
-                    },
-                    kScreenKinds, u"1 (the default) uses the faster capture where it can, 0 not"});
+    rows.push_back(
+        {u"prop:ScrCapOptCapture1", kWholeName, kGetSet,
+         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+             return AccessFlag(source.ScrCapOptCapture1, call.value, call.get, [&source] {
+                 source.ApplyScreenCaptureParams(OptCaptureRestarts(source) ? 1 : 0);
+             });
+         },
+         kScreenKinds,
+         u"1 (the default) captures a window through its own drawing, except a browser's "
+         u"window or a packaged application's frame; 0 never"});
     rows.push_back({u"prop:ScrCapShowMouse", kWholeName, kGetSet,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
                         return AccessFlag(source.ScrCapShowMouse, call.value, call.get,
@@ -235,8 +237,8 @@ void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
                           u"1 (the default) follows only full-screen games in front, 0 any");
     AppendGameCaptureFlag(rows, u"GameCapHideInactive",
                           StoredSetting<AccessFlag, &CVideoSource::GameCapHideInactive>,
-                          u"1 shows nothing while the game is not in front, 0 (the default) the "
-                          u"last picture");
+                          u"1 shows the placeholder once the game sends no new pictures, 0 (the "
+                          u"default) keeps its last picture");
 
     rows.push_back({u"prop:ConfigurationPage", kWholeName, kGetOnly,
                     [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {

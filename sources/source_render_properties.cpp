@@ -118,8 +118,8 @@ void AppendSourceRenderRows(std::vector<SourceKeyRow>& rows) {
                                          [&source] { RefreshPostProcess(source); });
                     },
                     {},
-                    u"how interlaced pictures are joined: 0 not at all (the default), other "
-                    u"numbers a deinterlacing method"});
+                    u"how interlaced pictures are joined: 0 not at all (the default), 3 in the "
+                    u"post-processing, other numbers by the source's own method"});
     rows.push_back({u"prop:hdr",
                     kWholeName,
                     kGetSet,
@@ -154,7 +154,7 @@ void AppendSourceRenderRows(std::vector<SourceKeyRow>& rows) {
                     kGetSet,
                     StoredSetting<AccessFlag, &CVideoSource::autoresdet>,
                     {},
-                    u"1 (the default) follows a change of the picture's size, 0 not"});
+                    u"1 (the default) lets a device change its picture format, 0 holds it"});
     rows.push_back({u"prop:keeploaded",
                     kWholeName,
                     kGetSet,
