@@ -370,9 +370,6 @@ TEST(XmlDomTest, AFailedSaveReportsTheFailureAndKeepsTheOldFile) {
     EXPECT_EQ(folder.Listing(), "existing.xml;occupied.xml;");
 }
 
-}  // namespace
-}  // namespace haldor::xml
-
 // Each node as its table reads it: kind, name, the attributes the texts below use, text; the
 // children after it, one level deeper.
 void DescribeNode(const Node& node, int depth, std::u16string& out) {
@@ -454,3 +451,6 @@ TEST(XmlDomTest, ADocumentLoadedAgainReadsOnlyItsNewText) {
     }
     EXPECT_EQ(reused->Xml(), u"<r/>");
 }
+
+}  // namespace
+}  // namespace haldor::xml
