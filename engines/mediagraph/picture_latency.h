@@ -7,9 +7,14 @@
 // shows it. Only a frame seen for the first time tells: a
 // still picture (a page that does not change) is old, not late. A frame that just misses a
 // composition waits a whole period more than one that just makes it, and which it is may change
-// from frame to frame, so the latency is the mean of the last such frames (two seconds of them at
-// 30 a second), which lies within half a period of both; it is changed only by more than a step,
-// so that the jitter of a busy machine moves nothing (how the sound follows a change:
+// from frame to frame. A frame never comes early, only late: the quickest of the last such frames
+// (two seconds of them at 30 a second) show what a picture waits at least, and a busy machine
+// makes a few far later than the rest (the first ones while a graph gets going, one held up now
+// and then), which say nothing of the others. So the latency lies midway between the quickest and
+// the slowest but a quarter of them, within half their usual spread of both: a sound that
+// followed their mean would lie behind the quick pictures by as much as the slow few lift it, and
+// can follow a change only slowly while it plays. It is changed only by more than a step, so that
+// the jitter of a busy machine moves nothing (how the sound follows a change:
 // recorded_sound_delay.h).
 #pragma once
 
@@ -23,9 +28,9 @@ namespace haldor::mediagraph {
 
 class PictureLatency {
 public:
-    // The new frames the mean is taken over.
+    // The new frames the latency is taken from.
     static constexpr std::size_t kPictures = 60;
-    // Changes of the mean by this much or less (100 ns) keep the latency as it is.
+    // Changes by this much or less (100 ns) keep the latency as it is.
     static constexpr REFERENCE_TIME kStep = 40'000;
     // The longest latency followed: the sound is read this far behind at most, well within the
     // time the recording's sound lags its pictures.
@@ -43,7 +48,7 @@ private:
     std::array<REFERENCE_TIME, kPictures> m_recent{};
     std::size_t m_count = 0;   // observations held, up to kPictures
     std::size_t m_next = 0;    // where the next one goes
-    REFERENCE_TIME m_sum = 0;  // of the observations held
+    std::array<REFERENCE_TIME, kPictures> m_sorted{};  // the held ones in order, reused
     REFERENCE_TIME m_current = 0;
 };
 
