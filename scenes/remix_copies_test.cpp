@@ -107,6 +107,7 @@ TEST_F(RemixCopiesTest, ACopyCarriesTheCompositionWithoutThePreviewsOwnObjects) 
     CVideoItem& item = AddItem(scene, RectText("4278190335"));
     window->m_selection = {ComPtr<CVideoItem>(&item)};
     window->m_guideX = SnapGuide{1, RectF{0.25f, 0.25f, 0.5f, 0.75f}, 0.5f};
+    window->ShowSnapGuides();
     dialog.m_settings.m_deviceOutputWatermark = 1;
     CString id;
     ComPtr<IUnknown> remover = Request(1920, 1080, 1, &id);

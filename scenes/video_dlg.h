@@ -137,6 +137,8 @@ public:
     HRESULT BuildHighlightRects(CString& text, INT width, INT height);
     // Snap guides and the preview-only item copies.
     HRESULT BuildGuideObjects(CString& text);
+    // Hands the pointer's guides to the workspace, under the render lock.
+    void ShowSnapGuides();
     HRESULT BuildScaledWorkspaceXml(CString& text);
     // Creates, updates or releases the scaled workspace. 1 without a render engine, else 0.
     INT UpdateViewport();
@@ -423,8 +425,6 @@ private:
     std::vector<ComPtr<CVideoItem>> MovedSet() const;
     // Clears both axes' snap results and shows them cleared; whether any was set.
     bool ClearSnapResults();
-    // Hands the pointer's guides to the workspace, under the render lock.
-    void ShowSnapGuides();
     // Drag steps (preview_drag_steps.cpp).
     void DragStep(UINT keyFlags, POINT point);
     void RotateStep(CVideoItem& item, POINT point);

@@ -34,6 +34,7 @@ protected:
         view.m_transition->m_objectText = u"<object id=\"transition\" />\r\n";
         view.m_videoDlg->m_randomNoiseText = u"<object id=\"noise\" />\r\n";
         view.m_videoDlg->m_guideX = SnapGuide{1, RectF{0.25f, 0.25f, 0.5f, 0.75f}, 0.5f};
+        view.m_videoDlg->ShowSnapGuides();
     }
 
     std::u16string Build(CVideoDlg& window) {
