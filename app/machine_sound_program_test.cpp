@@ -275,32 +275,41 @@ using AudioVideoSyncProgramTest = MachineSoundProgramTest;
 
 // A clip that flashes white and beeps for the first tenth of every second, for a minute: in the
 // recording, each beep starts within a picture of its flash, from the first second to the last.
-// Off until it holds on every run: pictures that stall for one to four periods, flashes lost on
-// a busy machine and now and then a beep missing put more than one flash in ten outside a
-// picture, or leave too few flashes to tell (most offsets lie within a third of a picture).
+// Off until it holds on every run: pictures that make or miss a composition by chance and
+// pictures that stall for several periods put more than one flash in ten outside a picture
+// (offsets from -1.3 to +1.2 pictures in one run with the machine otherwise idle).
 TEST_F(AudioVideoSyncProgramTest, DISABLED_BeepsAndFlashesStayWithinAPictureOfEachOtherForAMinute) {
     constexpr int kSeconds = 60;
     constexpr int kRate = 30;
     const std::string clip = PathOf("flash.mp4");
     const haldor::mediagraph::testing::ClipResult made = MakeClip(
-        {"-f", "lavfi", "-i",
+        {"-f",
+         "lavfi",
+         "-i",
          "color=c=black:s=320x180:r=" + std::to_string(kRate) + ":d=" + std::to_string(kSeconds),
-         "-f", "lavfi", "-i",
-         // Each beep starts on its sample: a tone switched by a filter's timeline would start
-         // with the filter's next block of sound, up to 21 ms late, most of a picture.
-         "aevalsrc=exprs=if(lt(mod(t\\,1)\\,0.1)\\," + std::to_string(kClipToneLevel) +
-             "*sin(2*PI*1000*t)\\,0):s=48000:d=" + std::to_string(kSeconds),
-         "-vf", "drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'", "-c:v", "libx264", "-preset",
-         "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+         "-f",
+         "lavfi",
+         "-i",
+         "sine=f=1000:r=48000:d=" + std::to_string(kSeconds),
+         "-vf",
+         "drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'",
+         "-af",
+         "volume=0:enable='gte(mod(t,1),0.1)'",
+         "-c:v",
+         "libx264",
+         "-preset",
+         "ultrafast",
+         "-g",
+         "30",
+         "-pix_fmt",
+         "yuv420p",
+         "-c:a",
+         "aac",
+         "-shortest"},
         clip);
     ASSERT_TRUE(made.made) << made.output;
     // The clip plays from its start once its scene is shown, after the recording started.
     CacheClipScene(clip);
-    // The studio composes at the clip's and the recording's rate: at another rate each picture
-    // would wait for a composition by a different phase, up to a composition's period, which no
-    // timing of the sound can follow.
-    const ULONGLONG frameTime = 10'000'000 / kRate;
-    CacheSetting(u"frametime", REG_QWORD, &frameTime, sizeof frameTime);
     StartStudio();
     WaitRealTime(kOutputSettles);
     const std::string file = StartRecording("flash-recording.mp4");

@@ -128,7 +128,7 @@ bool GrabPictureBlock(IRenderObject& object, std::vector<BYTE>& pixels, LONG& wi
 }
 
 bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width, LONG& height,
-                     std::uint64_t& serial, REFERENCE_TIME& newestFrame) {
+                     std::uint64_t& serial) {
     // The picture may change size between a call that finds the buffer too small and the next;
     // a few tries cover a size change, not a picture that changes size on every call.
     constexpr int kTries = 3;
@@ -136,10 +136,8 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
         LONG copiedWidth = 0;
         LONG copiedHeight = 0;
         ULONGLONG copiedSerial = 0;
-        LONGLONG copiedNewestFrame = 0;
-        const HRESULT hr =
-            copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &copiedWidth,
-                             &copiedHeight, &copiedSerial, &copiedNewestFrame);
+        const HRESULT hr = copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()),
+                                            &copiedWidth, &copiedHeight, &copiedSerial);
         if (FAILED(hr) || !UsableSize(copiedWidth, copiedHeight)) {
             return false;
         }
@@ -150,7 +148,6 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
             width = copiedWidth;
             height = copiedHeight;
             serial = copiedSerial;
-            newestFrame = copiedNewestFrame;
             return true;
         }
         pixels.resize(bytes);
@@ -197,11 +194,10 @@ void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture) {
 }
 
 bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height,
-                 std::uint64_t& serial, REFERENCE_TIME& newestFrame) {
+                 std::uint64_t& serial) {
     serial = 0;
-    newestFrame = 0;
     if (feed.pictureCopy) {
-        return CopyPictureInto(*feed.pictureCopy, pixels, width, height, serial, newestFrame);
+        return CopyPictureInto(*feed.pictureCopy, pixels, width, height, serial);
     }
     return feed.picture && GrabPictureBlock(*feed.picture, pixels, width, height);
 }

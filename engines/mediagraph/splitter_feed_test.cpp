@@ -86,12 +86,9 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
         LONG width = 0;
         LONG height = 0;
         std::uint64_t serial = ~0ULL;
-        REFERENCE_TIME newestFrame = -1;
-        ASSERT_TRUE(TakePicture(feed, buffer, width, height, serial, newestFrame));
-        // Bitmaps are no compositions: their copies have no serial to share conversions by,
-        // and show no frame of a graph.
+        ASSERT_TRUE(TakePicture(feed, buffer, width, height, serial));
+        // Bitmaps are no compositions: their copies have no serial to share conversions by.
         EXPECT_EQ(serial, 0u);
-        EXPECT_EQ(newestFrame, 0);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(buffer, NumberedPixels(c.width, c.height));
@@ -102,8 +99,7 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
     LONG width = 0;
     LONG height = 0;
     std::uint64_t serial = 0;
-    REFERENCE_TIME newestFrame = 0;
-    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height, serial, newestFrame));
+    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height, serial));
     EXPECT_EQ(buffer, before);
 }
 
@@ -121,8 +117,7 @@ TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
         LONG width = 0;
         LONG height = 0;
         std::uint64_t serial = 0;
-        REFERENCE_TIME newestFrame = 0;
-        EXPECT_TRUE(TakePicture(feed, buffer, width, height, serial, newestFrame));
+        EXPECT_TRUE(TakePicture(feed, buffer, width, height, serial));
         EXPECT_EQ(buffer, NumberedPixels(4, 2));
         return serial;
     };
