@@ -554,6 +554,46 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
     }
 }
 
+// A rebuilt scene (a presentation loaded, the sources made again) restores each clip's kept run
+// state; a clip that kept none starts as a load of its scene would start it.
+TEST_F(PlaybackRulesTest, RestoringRunsWhatRanAndStartsWhatKeptNoRunStateByItsSettings) {
+    struct Case {
+        const char* name;
+        INT lastRunState;
+        INT startOnLoad;
+        bool inCurrentScene;
+        bool running;
+        bool runningAfter;
+        INT lastRunStateAfter;
+    };
+    const Case cases[] = {
+        {"no kept state, starts on load, shown", -1, 1, true, false, true, 1},
+        {"no kept state, no start on load", -1, 0, true, false, false, -1},
+        {"no kept state, not in the program view's scene", -1, 1, false, false, false, -1},
+        {"kept stopped, though it starts on load", 0, 1, true, true, false, 0},
+        {"kept running, though it does not start on load", 1, 0, true, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVideoPlaceConfig* shown = AddScene();
+        CVideoPlaceConfig* other = AddScene();
+        ShowInProgramView(c.inCurrentScene ? shown : other);
+        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+        graph->running = c.running;
+        graph->position = 700;
+        CVideoSource& source = MediaSource(*shown, graph.Get());
+        source.StartOnLoad = c.startOnLoad;
+        source.LastRunState = c.lastRunState;
+        source.LastPosition = 500;
+
+        shown->RestorePlayback();
+
+        EXPECT_EQ(graph->running, c.runningAfter);
+        EXPECT_EQ(source.LastRunState, c.lastRunStateAfter);
+        EXPECT_EQ(graph->position, 500) << "every clip goes back to its kept position";
+    }
+}
+
 TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
     CVideoPlaceConfig* scene = AddScene();
     ShowInProgramView(scene);
