@@ -437,11 +437,12 @@ bool CHaldorApp::ShowShell() {
     if (IsMissingPageFile(m_shellDialog->Page())) {
         // The studio's own shell pages are not part of this program: the browser is not asked
         // for a page that is not there, which it would only report missing at every start.
-        WriteDebugLogF(u"start-up: no shell page \"%s\", so the shell window stays empty and the "
-                       u"program runs without it (haldorctl drives it); the studio's own shell "
-                       u"pages are not part of this program: give \"startuphtml\" in %s.config "
-                       u"a page of yours, or start with -no-htmlindex for the plain main dialog\n",
-                       m_shellDialog->Page().GetString(), m_moduleFileName.GetString());
+        WriteDebugLogF(
+            u"start-up: no shell page \"%s\", so the shell window stays empty and the "
+            u"program runs without it (haldorctl drives it); the studio's own shell "
+            u"pages are not part of this program: give \"startuphtml\" in %s.config "
+            u"a page of yours, or start with -no-htmlindex for the plain main dialog\n",
+            m_shellDialog->Page().GetString(), m_moduleFileName.GetString());
         m_shellDialog->SetPage(CString(), CString());
     }
     m_shellDialog->m_mode = shell.flags;

@@ -48,9 +48,10 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     panel.SetPage(resolved.address, resolved.baseAddress);
     if (IsMissingPageFile(panel.Page())) {
         // As the shell page: the studio's own panel pages are not part of this program.
-        WriteDebugLogF(u"Bottom panel %u: no page \"%s\", so the panel stays empty; the studio's "
-                       u"own panel pages are not part of this program\n",
-                       static_cast<unsigned>(view.m_number), panel.Page().GetString());
+        WriteDebugLogF(
+            u"Bottom panel %u: no page \"%s\", so the panel stays empty; the studio's "
+            u"own panel pages are not part of this program\n",
+            static_cast<unsigned>(view.m_number), panel.Page().GetString());
         panel.SetPage(CString(), CString());
     }
     panel.NavigateAndWait(0);

@@ -152,6 +152,20 @@ protected:
         return clip;
     }
 
+    // Keeps, for the program to start with, a presentation whose scene 0 shows `clip` over the
+    // whole picture and whose scene 1 is empty, with scene `shownFirst` shown first, at the
+    // clip's size; the microphone is off, so that only the clip sounds.
+    static void CacheClipScenes(const std::string& clip, int shownFirst) {
+        CachePresentation(Utf8ToUtf16("<configuration cur=\"" + std::to_string(shownFirst) +
+                                      "\"><placement name=\"Clip\"><item type=\"1\" item=\"" +
+                                      clip +
+                                      "\" pos=\"l:0|t:0|r:1|b:1\"/></placement>"
+                                      "<placement name=\"Quiet\"/></configuration>"));
+        CacheSetting(u"rwidth", kWidth);
+        CacheSetting(u"rheight", kHeight);
+        CacheSetting(u"CaptureMic", 0);
+    }
+
     // The item at `position` of the program view's scene: its property `name`, "" when the
     // program refuses it.
     static std::string ItemProperty(int position, const std::string& name) {
@@ -174,14 +188,8 @@ protected:
 TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilentWithoutIt) {
     const std::string clip = MakeToneClip();
     ASSERT_FALSE(HasFailure());
-    // Scene 0 shows the clip over the whole picture; scene 1, shown first, shows nothing. The
-    // microphone is off, so that only the clip sounds.
-    CachePresentation(Utf8ToUtf16(
-        "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
-        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/></configuration>"));
-    CacheSetting(u"rwidth", kWidth);
-    CacheSetting(u"rheight", kHeight);
-    CacheSetting(u"CaptureMic", 0);
+    // Scene 1, shown first, shows nothing.
+    CacheClipScenes(clip, 1);
     // The sources' sound goes through the audio engine.
     StartStudio({"p:experimental:audioengine=2"});
     ASSERT_EQ(Ctl({"set", "scene", "1"}).exitCode, 0);
@@ -313,15 +321,11 @@ protected:
 // A clip in the scene the program shows from its start, in a presentation that kept no run state
 // for it, plays from the start: a recording and a saved replay show its moving pictures and carry
 // its tone.
-TEST_F(MediaFileDefaultSoundProgramTest, AClipShownFromTheStartIsSeenAndHeardInARecordingAndAReplay) {
+TEST_F(MediaFileDefaultSoundProgramTest,
+       AClipShownFromTheStartIsSeenAndHeardInARecordingAndAReplay) {
     const std::string clip = MakeToneClip(20);
     ASSERT_FALSE(HasFailure());
-    CachePresentation(Utf8ToUtf16(
-        "<configuration cur=\"0\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
-        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement></configuration>"));
-    CacheSetting(u"rwidth", kWidth);
-    CacheSetting(u"rheight", kHeight);
-    CacheSetting(u"CaptureMic", 0);
+    CacheClipScenes(clip, 0);
     StartStudio();
     WaitRealTime(kOutputSettles);
 
@@ -372,7 +376,8 @@ TEST_F(MediaFileDefaultSoundProgramTest, AClipShownFromTheStartIsSeenAndHeardInA
         std::sort(sorted.begin(), sorted.end());
         EXPECT_NEAR(sorted.back(), kClipToneLevel, kToneTolerance)
             << ::testing::PrintToString(levels);
-        EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2) << ::testing::PrintToString(levels);
+        EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2)
+            << ::testing::PrintToString(levels);
     }
 }
 

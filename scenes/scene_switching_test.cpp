@@ -484,6 +484,25 @@ protected:
         return source;
     }
 
+    // A clip of a new scene, which the program view shows or not: its graph stands at 700,
+    // running or not; the position it kept is 500.
+    struct SceneClip {
+        CVideoPlaceConfig* scene;
+        ComPtr<PlaybackGraph> graph;
+        CVideoSource* source;
+    };
+    SceneClip ClipOfANewScene(bool shownInProgramView, bool running) {
+        CVideoPlaceConfig* shown = AddScene();
+        CVideoPlaceConfig* other = AddScene();
+        ShowInProgramView(shownInProgramView ? shown : other);
+        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+        graph->running = running;
+        graph->position = 700;
+        CVideoSource& source = MediaSource(*shown, graph.Get());
+        source.LastPosition = 500;
+        return {shown, graph, &source};
+    }
+
     // The program view shows `scene` as far as the sources' questions go, without a use of it:
     // a use would start the sources and replace the graphs the tests give them.
     void ShowInProgramView(CVideoPlaceConfig* scene) {
@@ -526,18 +545,13 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
         {1, true, 0, true, {u"pause", u"seek 0", u"run"}, true, 0},
     };
     for (const Case& c : cases) {
-        CVideoPlaceConfig* shown = AddScene();
-        CVideoPlaceConfig* other = AddScene();
-        ShowInProgramView(c.inCurrentScene ? shown : other);
-        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
-        graph->running = c.running;
-        graph->position = 700;
-        CVideoSource& source = MediaSource(*shown, graph.Get());
+        const SceneClip clip = ClipOfANewScene(c.inCurrentScene, c.running);
+        PlaybackGraph* graph = clip.graph.Get();
+        CVideoSource& source = *clip.source;
         source.StartOnLoad = c.startOnLoad;
         source.RememberPosition = c.rememberPosition;
-        source.LastPosition = 500;
 
-        shown->ApplyPlaybackOnLoad();
+        clip.scene->ApplyPlaybackOnLoad();
         const std::string label = std::to_string(c.startOnLoad) + std::to_string(c.inCurrentScene) +
                                   std::to_string(c.rememberPosition) + std::to_string(c.running);
         // The group may pause and align its members on the way; what it ends with counts.
@@ -575,22 +589,16 @@ TEST_F(PlaybackRulesTest, RestoringRunsWhatRanAndStartsWhatKeptNoRunStateByItsSe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CVideoPlaceConfig* shown = AddScene();
-        CVideoPlaceConfig* other = AddScene();
-        ShowInProgramView(c.inCurrentScene ? shown : other);
-        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
-        graph->running = c.running;
-        graph->position = 700;
-        CVideoSource& source = MediaSource(*shown, graph.Get());
+        const SceneClip clip = ClipOfANewScene(c.inCurrentScene, c.running);
+        CVideoSource& source = *clip.source;
         source.StartOnLoad = c.startOnLoad;
         source.LastRunState = c.lastRunState;
-        source.LastPosition = 500;
 
-        shown->RestorePlayback();
+        clip.scene->RestorePlayback();
 
-        EXPECT_EQ(graph->running, c.runningAfter);
+        EXPECT_EQ(clip.graph->running, c.runningAfter);
         EXPECT_EQ(source.LastRunState, c.lastRunStateAfter);
-        EXPECT_EQ(graph->position, 500) << "every clip goes back to its kept position";
+        EXPECT_EQ(clip.graph->position, 500) << "every clip goes back to its kept position";
     }
 }
 
