@@ -2,7 +2,7 @@
 // and its panels run their scripts and call the host, browser sources added with haldorctl show
 // in the program picture over the scene, move, change when the host runs a script in them, are
 // refused what their level does not allow, and come back when their renderer is killed; the
-// program leaves no browser behind. Without a shell page the start says so and asks for none.
+// program leaves no browser behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -228,46 +228,6 @@ protected:
 };
 
 BrowserSourcesProgramTest::Studio* BrowserSourcesProgramTest::studio_ = nullptr;
-
-// The program in shell mode on the machine's browser, with no shell page beside it.
-class ShellPageProgramTest : public studio_testing::StudioProgramTest {
-protected:
-    haldor::environment::testing::ScopedVariable realBrowser_{"HALDOR_BROWSER", std::nullopt};
-    haldor::testing::Watchdog watchdog_{std::chrono::seconds(180)};
-};
-
-// A shell page or a view's panel page that is not there is said once, with what to do, and not
-// asked of the browser: the log holds no load failure for either and no page is told the start
-// is done; the program runs and answers its clients.
-TEST_F(ShellPageProgramTest, WithoutItsPagesTheStartSaysSoOnceAndLogsNoLoadFailure) {
-    studio_ = std::make_unique<haldor::testing::ChildProcess>(
-        std::vector<std::string>{Program(), "-htmlpanel"},
-        haldor::testing::ChildProcessOptions{.mergeStandardError = true});
-    ASSERT_TRUE(studio_->started()) << studio_->why();
-    ASSERT_TRUE(LogShows("start-up: running")) << log_;
-    ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
-    EXPECT_EQ(Ctl({"get", "version"}).exitCode, 0);
-    studio_->Terminate();
-    EXPECT_EQ(studio_->Wait(), 0);
-    log_ += studio_->ReadAll();
-
-    const std::string said = "start-up: no shell page \"" + folder_.path().string() +
-                             "\\zorvicindex.html\", so the shell window stays empty";
-    const std::size_t at = log_.find(said);
-    EXPECT_NE(at, std::string::npos) << log_;
-    EXPECT_EQ(log_.find(said, at + 1), std::string::npos) << "said more than once: " << log_;
-    EXPECT_NE(log_.find("-no-htmlindex for the plain main dialog"), std::string::npos) << log_;
-    for (const char* panel : {"0", "1"}) {
-        EXPECT_NE(log_.find(std::string("Bottom panel ") + panel + ": no page \"" +
-                            folder_.path().string() + "\\zorvicpanel" + panel +
-                            ".html\", so the panel stays empty"),
-                  std::string::npos)
-            << log_;
-    }
-    EXPECT_EQ(log_.find("OnInitDone"), std::string::npos) << log_;
-    EXPECT_EQ(log_.find("OnLoadError"), std::string::npos) << log_;
-    EXPECT_EQ(log_.find("ERR_FILE_NOT_FOUND"), std::string::npos) << log_;
-}
 
 // The shell page and the view panels are the program's own pages: their scripts run, they call
 // the host's functions and get its answers, and the host's "OnInitDone" reaches the function the

@@ -25,7 +25,6 @@
 #include "common/util/debug_log.h"
 #include "control/properties/deny_lists.h"
 #include "htmlui/control_html_dlg.h"
-#include "htmlui/html_page_address.h"
 #include "platform/base/hresult_text.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_init.h"
@@ -434,17 +433,6 @@ bool CHaldorApp::ShowShell() {
         ReadShellDialogSettings(m_appXml, m_moduleFolder, defaultTitle);
     m_shellDialog->SetExtraConfiguration(m_shellBrowserParameters);
     m_shellDialog->SetPage(shell.page, CString());
-    if (IsMissingPageFile(m_shellDialog->Page())) {
-        // The studio's own shell pages are not part of this program: the browser is not asked
-        // for a page that is not there, which it would only report missing at every start.
-        WriteDebugLogF(
-            u"start-up: no shell page \"%s\", so the shell window stays empty and the "
-            u"program runs without it (haldorctl drives it); the studio's own shell "
-            u"pages are not part of this program: give \"startuphtml\" in %s.config "
-            u"a page of yours, or start with -no-htmlindex for the plain main dialog\n",
-            m_shellDialog->Page().GetString(), m_moduleFileName.GetString());
-        m_shellDialog->SetPage(CString(), CString());
-    }
     m_shellDialog->m_mode = shell.flags;
     m_shellDialog->m_firstLoadTimeout = shell.firstLoadTimeout;
     m_shellDialog->m_windowName = shell.windowName;

@@ -189,9 +189,6 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         const char* initialSize;
         LONG width, height;
     } cases[] = {{"800,600", 800, 600}, {"0,5", 640, 360}, {"7", 640, 360}, {"1,2,3", 640, 360}};
-    // The page the parameters name is there: the shell loads it.
-    std::filesystem::create_directory(folder_.path() / "pages");
-    std::ofstream(folder_.path() / "pages" / "start.html") << "<html></html>";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initialSize);
         // The shell's placement is tracked: each case starts without one kept by the last.

@@ -60,11 +60,7 @@ TEST_F(HaldorProgramTest, PlainModeRunsUntilTerminatedAndEndsWithStatusZero) {
 
 TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
     WriteConfiguration("<param key=\"singleinstance\" value=\"haldor-program-test\"/>");
-    // As the run command starts it: every view with its HTML bottom panel, whose pages lie
-    // beside the program.
-    for (const char* panel : {"zorvicpanel0.html", "zorvicpanel1.html"}) {
-        std::ofstream(folder_.path() / panel) << "<script>function OnInitDone() {}</script>";
-    }
+    // As the run command starts it: every view with its HTML bottom panel.
     auto first = Launch({"-htmlpanel"});
     ASSERT_TRUE(first->started()) << first->why();
     std::string log;

@@ -8,7 +8,6 @@
 #include "common/util/debug_log.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
-#include "htmlui/html_page_address.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/window_functions.h"
@@ -46,14 +45,6 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
         return E_FAIL;
     }
     panel.SetPage(resolved.address, resolved.baseAddress);
-    if (IsMissingPageFile(panel.Page())) {
-        // As the shell page: the studio's own panel pages are not part of this program.
-        WriteDebugLogF(
-            u"Bottom panel %u: no page \"%s\", so the panel stays empty; the studio's "
-            u"own panel pages are not part of this program\n",
-            static_cast<unsigned>(view.m_number), panel.Page().GetString());
-        panel.SetPage(CString(), CString());
-    }
     panel.NavigateAndWait(0);
     return S_OK;
 }
@@ -74,7 +65,7 @@ void ShowBottomPanelOnceLoaded(CHaldorView& view, DWORD timeoutMs) {
                        static_cast<int>(view.m_number), static_cast<UINT>(timeoutMs));
         return;
     }
-    if (panel->Browser() != nullptr && !panel->Page().IsEmpty()) {
+    if (panel->Browser() != nullptr) {
         // Logged, so that whoever watches a headless run sees the page told.
         const HRESULT told = panel->ExecuteScript(u"OnInitDone();");
         WriteDebugLogF(u"Bottom panel %d: OnInitDone(); (0x%08X)\n",

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/app_config_test_support.h"
@@ -10,9 +8,6 @@
 #include "app/shell_dialog_settings.h"
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_parser.h"
-#include "htmlui/html_page_address.h"
-#include "platform/environment/temporary_folder_test_support.h"
-#include "platform/text/convert.h"
 
 namespace {
 
@@ -196,35 +191,6 @@ TEST(ShellDialogSettingsTest, StartPageIsAnAddressAnAbsolutePathOrBelowTheModule
         auto configuration = ConfigurationWith(ConfigParameterXml(u"startuphtml", c.value));
         EXPECT_EQ(ReadShellDialogSettings(*configuration, u"/opt/haldor", u"").page, c.page)
             << Narrow(c.value);
-    }
-}
-
-// The shell page as start-up names it: `name` below the module folder `folder`.
-CString PageFileBelow(const CString& folder, const WCHAR* name) {
-    auto configuration = ConfigurationWith(ConfigParameterXml(u"startuphtml", name));
-    return ReadShellDialogSettings(*configuration, folder, u"").page;
-}
-
-// Only a shell page that is a file, and is not there, counts as missing: an address is the
-// browser's to load, whatever it finds there, and markup is the page itself.
-TEST(ShellDialogSettingsTest, AShellPageIsMissingOnlyWhenItIsAFileThatIsNotThere) {
-    const haldor::testing::TemporaryFolder folder;
-    std::ofstream(folder.path() / "index.html") << "<html></html>";
-    std::filesystem::create_directory(folder.path() / "pages");
-    const CString here(Utf8ToUtf16(folder.path().string()).c_str());
-    const struct {
-        CString page;
-        bool missing;
-    } cases[] = {
-        {PageFileBelow(here, u"index.html"), false},
-        {PageFileBelow(here, u"zorvicindex.html"), true},
-        {PageFileBelow(here, u"pages"), true},  // a folder is no page
-        {u"https://example.org/missing.html", false},
-        {u"file:///nowhere/missing.html", false},
-        {u"<html><body>markup</body></html>", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsMissingPageFile(c.page), c.missing) << Narrow(c.page);
     }
 }
 

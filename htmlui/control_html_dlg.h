@@ -71,8 +71,6 @@ public:
     // (html_page_address.h) as given, a file name in the program's folder; none when empty.
     // `baseUrl`: the address markup loads as; the loopback address when empty.
     void SetPage(const CString& address, const CString& baseUrl);
-    // The page SetPage set, a file name made a path in the program's folder; empty for none.
-    const CString& Page() const { return m_page; }
     // Loads the page set last in the dialog's browser and waits up to `milliseconds`,
     // dispatching window messages, for its load event; 0 starts loading without waiting.
     // E_UNEXPECTED without a page, E_NOTIMPL without a browser (before the window is made), the

@@ -1,7 +1,6 @@
 #include "htmlui/html_page_address.h"
 
 #include "common/util/text_helpers.h"
-#include "platform/files/file_exists.h"
 
 bool IsMarkupPage(const CString& page) {
     return !page.IsEmpty() && page[0] == u'<';
@@ -10,11 +9,6 @@ bool IsMarkupPage(const CString& page) {
 bool IsAbsolutePageAddress(const CString& page) {
     return page.Find(u':') >= 1 || page.Left(2) == CString(u"\\\\") ||
            (!page.IsEmpty() && page[0] == u'/');
-}
-
-bool IsMissingPageFile(const CString& page) {
-    return !page.IsEmpty() && !IsMarkupPage(page) && page.Find(u"://") < 0 &&
-           !haldor::files::FileExists(page.str());
 }
 
 CString PageInFolder(const CString& folder, const CString& file) {

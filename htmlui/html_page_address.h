@@ -9,9 +9,6 @@ bool IsMarkupPage(const CString& page);
 // A drive or a scheme (a ':' after the first character), a network share ("\\"), or a path from
 // the file-system root, which is how the program's own folder is written on this system.
 bool IsAbsolutePageAddress(const CString& page);
-// A page that names a file of this machine (neither markup nor an address with "://") that is
-// not there: the browser would only report it missing.
-bool IsMissingPageFile(const CString& page);
 // `file` in `folder`: "folder\file".
 CString PageInFolder(const CString& folder, const CString& file);
 // An http or https address (the scheme in any case): a page from the network, and the only
