@@ -1020,18 +1020,24 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "255\n");
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:visible"), "1\n");
     EXPECT_EQ(ReadItem("videoitem:0:1", "prop:zorder"), "1\n");
-    // The item's own names, from the item dispatcher's table: the names read above are there,
-    // with how they are used and what they take.
+    // The item's names, then its source's, from the dispatchers' tables: the names read above
+    // are there, with how they are used, who answers them and what they take.
     const ProgramResult itemKeys = Ctl({"item", "keys"});
     ASSERT_EQ(itemKeys.exitCode, 0) << itemKeys.output;
     EXPECT_EQ(itemKeys.output.rfind("NAME ", 0), 0u) << itemKeys.output;
-    for (const char* line : {"\nprop:alpha                        get,set  the opacity (a whole "
-                             "number from 0 to 255)\n",
-                             "\nprop:visible                      get,set  0 or 1",
-                             "\nprop:zorder ", "\nprop:viewid                       get      ",
-                             "\nremove                            set "}) {
+    for (const char* line :
+         {"\nprop:alpha                        get,set  item           the opacity (a whole "
+          "number from 0 to 255)\n",
+          "\nprop:visible                      get,set  item           0 or 1",
+          "\nprop:zorder ", "\nprop:viewid                       get      item ",
+          "\nremove                            set      item ",
+          "\nprop:OpWhenFinished               get,set  clip           at the clip's end: ",
+          "\nprop:volume                       get,set  source ",
+          "\nprop:srcitem                      get,set  source "}) {
         EXPECT_NE(itemKeys.output.find(line), std::string::npos) << line;
     }
+    // The item's own names come first.
+    EXPECT_LT(itemKeys.output.find("\nprop:viewid "), itemKeys.output.find("\nprop:srcitem "));
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "128\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);

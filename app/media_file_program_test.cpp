@@ -22,6 +22,7 @@
 #include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
+#include "platform/clock/real_time_build_test_support.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/text/convert.h"
 
@@ -236,14 +237,17 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     ASSERT_GE(clipStart, 0.0) << "no picture of the clip among " << recorded.size();
 
     // One second into the clip the recording shows the clip's picture of that time (give or
-    // take a picture or two on a busy machine), composed as the clip shows it.
+    // take a picture or two on a busy machine; in a build that does not keep real time, some
+    // picture of the clip), composed as the clip shows it.
     const std::size_t oneSecondIn =
         static_cast<std::size_t>(std::lround((clipStart + 1.05) * kRecordedRate));
     ASSERT_LT(oneSecondIn, recorded.size());
     const ClipMatch atOneSecond =
         ClosestClipPicture(recorded[oneSecondIn], clipPictures, watermark);
     EXPECT_GT(atOneSecond.decibels, kSamePictureDecibels);
-    EXPECT_NEAR(atOneSecond.index, kClipRate, 2);
+    if (haldor::testing::kBuildKeepsRealTime) {
+        EXPECT_NEAR(atOneSecond.index, kClipRate, 2);
+    }
     // The pattern moves: the clip's picture half a clip away is clearly another one.
     EXPECT_LT(Psnr(recorded[oneSecondIn], clipPictures[kClipRate + kClipPictures / 2], watermark),
               atOneSecond.decibels - 3.0);
@@ -251,7 +255,7 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     // The clip's tone sounds through the recording at its level while the clip plays, in
     // tenths of a second from its start to near its end. A busy machine may leave a gap where
     // the sound came too late for the recording, so the level is taken where it sounds whole,
-    // and most of the play must sound.
+    // and most of the play must sound (where the build keeps real time).
     const std::vector<float> sound = DecodeSound(withClip, PathOf("recording.f32"));
     constexpr std::size_t kTenth = kAnalysisRate / 10;
     std::vector<double> levels;
@@ -263,7 +267,10 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     std::vector<double> sorted = levels;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_NEAR(sorted.back(), kClipToneLevel, kToneTolerance) << ::testing::PrintToString(levels);
-    EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2) << ::testing::PrintToString(levels);
+    if (haldor::testing::kBuildKeepsRealTime) {
+        EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2)
+            << ::testing::PrintToString(levels);
+    }
 
     const std::vector<float> silence = DecodeSound(quiet, PathOf("quiet.f32"));
     ASSERT_GE(silence.size(), static_cast<std::size_t>(kAnalysisRate));
@@ -352,7 +359,8 @@ TEST_F(MediaFileDefaultSoundProgramTest,
         const std::vector<Picture> recorded =
             DecodePictures(file, file + ".rgb", kRecordedRate, kWidth, kHeight);
         // A picture past the first few, and the one a second later: pictures of the clip a second
-        // apart (give or take a few on a busy machine), not one picture standing.
+        // apart (give or take a few on a busy machine; where the build does not keep real time,
+        // later ones), not one picture standing.
         constexpr std::size_t kFirst = 3;
         ASSERT_GT(recorded.size(), kFirst + kRecordedRate);
         const ClipMatch first = ClosestClipPicture(recorded[kFirst], clipPictures, watermark);
@@ -360,11 +368,15 @@ TEST_F(MediaFileDefaultSoundProgramTest,
             ClosestClipPicture(recorded[kFirst + kRecordedRate], clipPictures, watermark);
         EXPECT_GT(first.decibels, kSamePictureDecibels);
         EXPECT_GT(later.decibels, kSamePictureDecibels);
-        EXPECT_NEAR(later.index - first.index, kClipRate, 3)
-            << "clip pictures " << first.index << " and " << later.index;
+        if (haldor::testing::kBuildKeepsRealTime) {
+            EXPECT_NEAR(later.index - first.index, kClipRate, 3)
+                << "clip pictures " << first.index << " and " << later.index;
+        } else {
+            EXPECT_GT(later.index, first.index) << "clip pictures " << first.index;
+        }
 
         // The tone sounds at its level, in most tenths of a second (a busy machine may leave a
-        // gap where the sound came too late).
+        // gap where the sound came too late; a build that does not keep real time, many).
         const std::vector<float> sound = DecodeSound(file, file + ".f32");
         constexpr std::size_t kTenth = kAnalysisRate / 10;
         std::vector<double> levels;
@@ -376,8 +388,10 @@ TEST_F(MediaFileDefaultSoundProgramTest,
         std::sort(sorted.begin(), sorted.end());
         EXPECT_NEAR(sorted.back(), kClipToneLevel, kToneTolerance)
             << ::testing::PrintToString(levels);
-        EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2)
-            << ::testing::PrintToString(levels);
+        if (haldor::testing::kBuildKeepsRealTime) {
+            EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2)
+                << ::testing::PrintToString(levels);
+        }
     }
 }
 

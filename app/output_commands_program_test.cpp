@@ -23,6 +23,7 @@
 #include "engines/mediagraph/rtmp_server_test_support.h"
 #include "outputs/camera_client_test_support.h"
 #include "outputs/haldor_cam_format.h"
+#include "platform/clock/real_time_build_test_support.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/module/child_process_test_support.h"
 
@@ -315,9 +316,10 @@ TEST_F(OutputCommandsProgramTest, AReplayBufferSavesTheProgramsLastSecondsAsAPla
     const ProbedMedia media = ProbeMedia(file);
     ASSERT_TRUE(media.readable) << media.output;
     ASSERT_EQ(media.streams.size(), 2u) << media.output;
-    // The last 2 s, from the key frame before them (one a second).
+    // The last 2 s, from the key frame before them (one a second, on the first picture after
+    // it: where the build does not keep real time, pictures may stand a second and more).
     EXPECT_GE(media.duration, 1.8) << media.output;
-    EXPECT_LE(media.duration, 3.3) << media.output;
+    EXPECT_LE(media.duration, haldor::testing::kBuildKeepsRealTime ? 3.3 : 5.0) << media.output;
     const std::vector<haldor::mediagraph::testing::RgbPicture> pictures =
         haldor::mediagraph::testing::DecodePictures(file, PathOf("replay.rgb"), 5, 32, 18);
     ASSERT_GE(pictures.size(), 5u) << file;

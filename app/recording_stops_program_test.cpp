@@ -21,6 +21,7 @@
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
+#include "platform/clock/real_time_build_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -89,11 +90,20 @@ double PlayedSeconds(const std::string& recording, const std::string& scratch) {
 // flashes after the first, each with its beep near it. (How far apart the program's own
 // pictures and sound may lie varies with the machine's load by some pictures; the writer's part
 // in it is checked to the picture and the millisecond, with the engine's manual clock, in the
-// media graph's tests.) The offsets found, for a caller to compare.
+// media graph's tests.) A build that does not keep real time loses pictures and sound to its
+// slowness: a flash may be missing, or find no beep of its own and lie nearest to the next
+// second's; there one flash with its beep near it shows that they were written together. The
+// offsets found, for a caller to compare.
 std::vector<double> ExpectPlays(const std::string& recording, const std::string& scratch,
                                 std::size_t leastFlashes) {
     constexpr double kNear = 0.25;
     const std::vector<double> offsets = BeepOffsets(recording, scratch);
+    if (!haldor::testing::kBuildKeepsRealTime) {
+        EXPECT_TRUE(std::any_of(offsets.begin(), offsets.end(),
+                                [](double offset) { return std::abs(offset) < kNear; }))
+            << recording << ": " << ::testing::PrintToString(offsets);
+        return offsets;
+    }
     EXPECT_GE(offsets.size(), leastFlashes) << recording;
     for (const double offset : offsets) {
         EXPECT_LT(std::abs(offset), kNear)

@@ -13,6 +13,7 @@
 #include "app/studio_program_test_support.h"
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/picture_analysis_test_support.h"
+#include "platform/clock/real_time_build_test_support.h"
 #include "platform/picture/picture_test_files.h"
 
 // Named, as this file is compiled together with other tests that have names of their own.
@@ -275,9 +276,14 @@ TEST_F(ShowKeptProgramTest, ALumaWipeShowsTheNewSceneWhereItsClipHasTurnedBright
 
     Must({"set", "transitionid", "luma:" + mask});
     Must({"set", "scene", "1"});
-    EXPECT_TRUE(GrabUntil(png, [](const ColourAt& at) {
-        return Near(at(0.1, 0.5), kRed) && Near(at(0.9, 0.5), kBlue);
-    })) << "the new scene on the left, the old on the right";
+    // Where the build keeps real time: the wipe's clip plays as the transition runs. (Where it
+    // does not, the clip may stand while the transition's time runs out; the wipe's steps are
+    // checked picture by picture on the manual clock in the scenes' tests.)
+    if (haldor::testing::kBuildKeepsRealTime) {
+        EXPECT_TRUE(GrabUntil(png, [](const ColourAt& at) {
+            return Near(at(0.1, 0.5), kRed) && Near(at(0.9, 0.5), kBlue);
+        })) << "the new scene on the left, the old on the right";
+    }
     EXPECT_TRUE(GrabUntil(png, [](const ColourAt& at) {
         return Near(at(0.1, 0.5), kRed) && Near(at(0.9, 0.5), kRed);
     })) << "the new scene alone once the clip has ended";

@@ -242,8 +242,9 @@ void BM_GrabTheProgramForARecording(benchmark::State& state) {
         LONG width = 0;
         LONG height = 0;
         const auto start = std::chrono::steady_clock::now();
-        const HRESULT hr = copy->CopyPicture(
-            recorded.data(), static_cast<LONGLONG>(recorded.size()), &width, &height, nullptr);
+        const HRESULT hr =
+            copy->CopyPicture(recorded.data(), static_cast<LONGLONG>(recorded.size()), &width,
+                              &height, nullptr, nullptr);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (hr != S_OK) {

@@ -3,6 +3,7 @@
 // change: the new items are read, each source is found in use and keeps running with the new
 // settings, and the old items are let go. And a scene whose items all show one source.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
@@ -11,6 +12,14 @@
 #include "sources/video_source.h"
 
 namespace {
+
+// The process's page faults so far: a replacement that takes fresh memory faults on its first
+// touch of every page, which on these machines costs more than the work.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 // The scene's configuration as "sceneconfig:0" reads it.
 CString SceneXml(CHaldorDlg& dialog) {
@@ -43,9 +52,12 @@ void ReplaceSceneOfItems(benchmark::State& state, int count, Show show) {
     // A running program has written its presentation's text before (at its start and at each
     // change): one replacement first, so that each one timed finds the text of the one before.
     ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1);
+    const long faultsBefore = PageFaults();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1));
     }
+    state.counters["page_faults_per_replacement"] =
+        static_cast<double>(PageFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["configuration_chars"] = static_cast<double>(configuration.GetLength());
     dialog.presentation.placements.clear();

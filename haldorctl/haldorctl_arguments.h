@@ -19,7 +19,7 @@ enum class CommandKind {
     kGrab,         // grab FILE [ID]
     kItemGet,      // item get PATH NAME
     kItemSet,      // item set PATH NAME VALUE
-    kItemKeys,     // item keys: the property names of a scene item itself
+    kItemKeys,     // item keys: the property names of a scene item and of its source
     kRecord,       // record FILE [options]: startstream of the channel "record"
     kStream,       // stream URL [options]: startstream of the channel "stream"
     kKeys,         // keys: the program's property keys

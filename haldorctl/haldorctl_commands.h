@@ -31,7 +31,7 @@ inline constexpr std::u16string_view kProgramPictureId = u"workspace_wm:0";
 // The program's keys that list its keys and functions, whole or the line of one name.
 inline constexpr std::u16string_view kKeyListingKey = u"help:keys";
 inline constexpr std::u16string_view kFunctionListingKey = u"help:functions";
-// The program's key that lists the property names of a scene item itself.
+// The program's key that lists the property names of a scene item and of its source.
 inline constexpr std::u16string_view kItemKeyListingKey = u"help:itemkeys";
 inline constexpr std::u16string_view kOneKeyListingKey = u"help:key:";
 inline constexpr std::u16string_view kOneFunctionListingKey = u"help:function:";

@@ -204,7 +204,9 @@ public:
             return u"notimplknown\t255\tknown\n";
         }
         if (key == kItemKeyListingKey) {
-            return u"config\tget\tthe item as XML\nprop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM\n";
+            return u"config\tget\titem\tthe item as XML\n"
+                   u"prop:pos\tget,set\titem\tLEFT,TOP,RIGHT,BOTTOM\n"
+                   u"prop:OpWhenFinished\tget,set\tclip\t0 stops\n";
         }
         for (const std::u16string_view prefix : {kOneKeyListingKey, kOneFunctionListingKey}) {
             if (key.starts_with(prefix)) {
@@ -419,6 +421,7 @@ TEST_F(HaldorctlCommandsTest, KeysAndFunctionsAreListedFromTheProgram) {
     EXPECT_EQ(itemKeys.out,
               ItemKeyListingTable(*FakeStudio::Listing(std::u16string(kItemKeyListingKey))));
     EXPECT_NE(itemKeys.out.find("\nprop:pos "), std::string::npos) << itemKeys.out;
+    EXPECT_NE(itemKeys.out.find("\nprop:OpWhenFinished "), std::string::npos) << itemKeys.out;
 }
 
 // "not implemented" for a name the program lists is told from one it does not have.

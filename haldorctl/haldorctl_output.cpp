@@ -256,6 +256,7 @@ constexpr std::size_t kSourceKindWidth = 12;
 constexpr std::size_t kListingNameWidth = 34;
 constexpr std::size_t kListingLevelWidth = 7;
 constexpr std::size_t kListingDirectionsWidth = 9;
+constexpr std::size_t kListingAnswererWidth = 15;
 
 }  // namespace
 
@@ -277,10 +278,12 @@ std::string FunctionListingTable(std::u16string_view listing) {
 }
 
 std::string ItemKeyListingTable(std::u16string_view listing) {
-    constexpr std::size_t widths[] = {kListingNameWidth, kListingDirectionsWidth};
+    constexpr std::size_t widths[] = {kListingNameWidth, kListingDirectionsWidth,
+                                      kListingAnswererWidth};
     return ListingTable(listing,
                         PaddedColumn(u"NAME", kListingNameWidth) +
-                            PaddedColumn(u"USE", kListingDirectionsWidth) + "VALUES\n",
+                            PaddedColumn(u"USE", kListingDirectionsWidth) +
+                            PaddedColumn(u"OF", kListingAnswererWidth) + "VALUES\n",
                         widths);
 }
 

@@ -71,8 +71,8 @@ std::string EventLine(std::u16string_view name,
 // columns under a heading, one line per listed line.
 std::string KeyListingTable(std::u16string_view listing);
 std::string FunctionListingTable(std::u16string_view listing);
-// The program's listing of a scene item's own property names ("help:itemkeys": name, directions,
-// values, separated by tabs) the same way.
+// The program's listing of a scene item's property names ("help:itemkeys": name, directions, who
+// answers it (item, or the kinds of source), values, separated by tabs) the same way.
 std::string ItemKeyListingTable(std::u16string_view listing);
 
 // The hint for a name the program answered "not implemented" for, from the program's own line

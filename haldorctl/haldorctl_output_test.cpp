@@ -192,11 +192,14 @@ TEST(HaldorctlOutputTest, ListingsBecomeColumns) {
                   " 0      d\n");
     EXPECT_EQ(KeyListingTable(u""),
               "KEY                               READ   WRITE  DESCRIPTION\n");
-    EXPECT_EQ(ItemKeyListingTable(u"remove\tset\tany value: takes the item out\n"
-                                  u"prop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM\n"),
-              "NAME                              USE      VALUES\n"
-              "remove                            set      any value: takes the item out\n"
-              "prop:pos                          get,set  LEFT,TOP,RIGHT,BOTTOM\n");
+    EXPECT_EQ(
+        ItemKeyListingTable(u"remove\tset\titem\tany value: takes the item out\n"
+                            u"prop:pos\tget,set\titem\tLEFT,TOP,RIGHT,BOTTOM\n"
+                            u"prop:OpWhenFinished\tget,set\tclip\t0 stops\n"),
+        "NAME                              USE      OF             VALUES\n"
+        "remove                            set      item           any value: takes the item out\n"
+        "prop:pos                          get,set  item           LEFT,TOP,RIGHT,BOTTOM\n"
+        "prop:OpWhenFinished               get,set  clip           0 stops\n");
 }
 
 TEST(HaldorctlOutputTest, AHugeListingIsLaidOutInOnePass) {

@@ -25,18 +25,6 @@ std::unordered_map<std::u16string_view, const ItemKeyRow*> MakeIndex(
     return index;
 }
 
-std::u16string_view DirectionsText(ItemKeyDirections directions) {
-    switch (directions) {
-        case ItemKeyDirections::kGet:
-            return u"get";
-        case ItemKeyDirections::kSet:
-            return u"set";
-        case ItemKeyDirections::kGetAndSet:
-            break;
-    }
-    return u"get,set";
-}
-
 }  // namespace
 
 std::span<const ItemKeyRow> ItemKeyRows() {
@@ -51,11 +39,23 @@ const ItemKeyRow* FindItemKeyRow(std::u16string_view name) {
     return found != index.end() ? found->second : nullptr;
 }
 
+std::u16string_view ItemKeyDirectionsText(ItemKeyDirections directions) {
+    switch (directions) {
+        case ItemKeyDirections::kGet:
+            return u"get";
+        case ItemKeyDirections::kSet:
+            return u"set";
+        case ItemKeyDirections::kGetAndSet:
+            break;
+    }
+    return u"get,set";
+}
+
 CString ItemKeyListing() {
     CString listing;
     for (const ItemKeyRow& row : ItemKeyRows()) {
-        listing += CString(row.name) + u"\t" + CString(DirectionsText(row.directions)) + u"\t" +
-                   CString(row.values) + u"\n";
+        listing += CString(row.name) + u"\t" + CString(ItemKeyDirectionsText(row.directions)) +
+                   u"\titem\t" + CString(row.values) + u"\n";
     }
     return listing;
 }

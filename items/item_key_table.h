@@ -2,7 +2,8 @@
 // ("config", "prop:pos"), the directions it has, the handler that serves it and the values it
 // takes. The item dispatcher (items/item_properties.cpp) serves names from these rows and the
 // listing prints the same rows, so a name is listed exactly when the item itself answers it. The
-// names of the item's source are heard before these and are not rows here.
+// names of the item's source are heard before these and are the rows of the source's own table
+// (sources/source_key_table.h).
 #pragma once
 
 #include <cstddef>
@@ -50,8 +51,10 @@ std::span<const ItemKeyRow> ItemKeyRows();
 // The row of `name`, compared whole and with case, through a hash of the names; null for a
 // name the item does not have.
 const ItemKeyRow* FindItemKeyRow(std::u16string_view name);
-// One line per row: the name, its directions ("get", "set" or "get,set") and its values,
-// separated by tabs.
+// "get", "set" or "get,set".
+std::u16string_view ItemKeyDirectionsText(ItemKeyDirections directions);
+// One line per row: the name, its directions, "item" (who answers it: the source's listing names
+// the kinds of source there) and its values, separated by tabs.
 CString ItemKeyListing();
 
 }  // namespace haldor::items::props

@@ -8,6 +8,7 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node_testing.h"
+#include "items/item_key_listing_test_support.h"
 #include "items/item_properties.h"
 #include "items/item_property_values.h"
 #include "items/video_item.h"
@@ -21,35 +22,10 @@ using haldor::items::props::ItemKeyListing;
 using haldor::items::props::ItemKeyRow;
 using haldor::items::props::ItemKeyRows;
 using haldor::items::props::ReadFloat;
+using haldor::testing::KeyListingLine;
+using haldor::testing::ParseKeyListing;
 
 constexpr HRESULT kUnlistedName = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-
-struct ListingLine {
-    std::u16string name;
-    std::u16string directions;
-    std::u16string values;
-};
-
-// The listing as a caller reads it: one line of three tab-separated fields per name.
-std::vector<ListingLine> ParseListing(const CString& listing) {
-    std::vector<ListingLine> lines;
-    std::u16string_view rest(listing.GetString());
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(u'\n');
-        const std::u16string_view line = rest.substr(0, end);
-        rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
-        const std::size_t first = line.find(u'\t');
-        const std::size_t second = line.find(u'\t', first + 1);
-        EXPECT_NE(second, std::u16string_view::npos) << Narrow(CString(line));
-        if (second == std::u16string_view::npos) {
-            continue;
-        }
-        lines.push_back({std::u16string(line.substr(0, first)),
-                         std::u16string(line.substr(first + 1, second - first - 1)),
-                         std::u16string(line.substr(second + 1))});
-    }
-    return lines;
-}
 
 // An item of a listed scene, with its own source (type 0, no text) and no engine.
 class ItemKeyTableTest : public ::testing::Test {
@@ -76,19 +52,20 @@ protected:
 // The listing is the table: a line for each row, in its order, with the row's directions and
 // values, and each name once.
 TEST_F(ItemKeyTableTest, TheListingHasOneLinePerRowOfTheTable) {
-    const std::vector<ListingLine> lines = ParseListing(ItemKeyListing());
+    const std::vector<KeyListingLine> lines = ParseKeyListing(ItemKeyListing());
     const std::span<const ItemKeyRow> rows = ItemKeyRows();
     ASSERT_EQ(lines.size(), rows.size());
     std::set<std::u16string> names;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ItemKeyRow& row = rows[index];
-        const ListingLine& line = lines[index];
+        const KeyListingLine& line = lines[index];
         SCOPED_TRACE(Narrow(CString(row.name)));
         EXPECT_EQ(line.name, row.name);
         const std::u16string directions = row.directions == ItemKeyDirections::kGet   ? u"get"
                                           : row.directions == ItemKeyDirections::kSet ? u"set"
                                                                                       : u"get,set";
         EXPECT_EQ(line.directions, directions);
+        EXPECT_EQ(line.answerer, u"item");
         EXPECT_EQ(line.values, row.values);
         EXPECT_FALSE(line.values.empty()) << "every name says what it takes";
         EXPECT_EQ(line.values.find_first_of(u"\t\n"), std::u16string::npos);
@@ -101,13 +78,13 @@ TEST_F(ItemKeyTableTest, TheListingHasOneLinePerRowOfTheTable) {
 // and refused in the other; no name the listing lacks is answered, however near a listed one.
 // Only reads are made, and writes only where the name has no write, so nothing changes.
 TEST_F(ItemKeyTableTest, TheDispatcherAnswersExactlyTheListedNamesInTheirDirections) {
-    const std::vector<ListingLine> lines = ParseListing(ItemKeyListing());
+    const std::vector<KeyListingLine> lines = ParseKeyListing(ItemKeyListing());
     ASSERT_FALSE(lines.empty());
     std::set<std::u16string> listed;
-    for (const ListingLine& line : lines) {
+    for (const KeyListingLine& line : lines) {
         listed.insert(line.name);
     }
-    for (const ListingLine& line : lines) {
+    for (const KeyListingLine& line : lines) {
         SCOPED_TRACE(Narrow(CString(line.name)));
         if (line.directions == u"set") {
             EXPECT_EQ(Dispatch(line.name, true), E_INVALIDARG);

@@ -13,6 +13,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 #include "records/presentation_camera.h"
+#include "scenes/presentation_text_memory.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_ref.h"
 
@@ -180,6 +181,8 @@ public:
     // The nested scenes of group sources, each listed once. Group sources keep it in step when
     // they are read or change kind.
     std::vector<ComPtr<CVideoPlaceConfig>> nestedScenes;
+    // Memory the presentation's text and its scenes' configurations are written and read in.
+    PresentationTextMemory textMemory;
 
     // ---- scene-list: start-up and lookup helpers ----
 

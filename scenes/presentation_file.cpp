@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_dom.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr const WCHAR* kRootName = u"configuration";
-// What a presentation's text may grow by before its memory grows again.
-constexpr std::size_t kRoomBeyondTheLastText = std::size_t{64} << 10;
 
 // The presentation as the text of a document with a "configuration" root. E_FAIL when part of
 // it could not be written: half a presentation must not replace a whole one.
@@ -54,12 +53,12 @@ HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& pa
 
 HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, int mode) {
     try {
-        // A presentation is written again over its last text, of about the same length: the
-        // memory is made once and the text decoded into the memory it had. A large show's text
-        // (tens of MB) would otherwise take fresh pages from the system for each copy, which
-        // costs more than writing it.
-        std::string utf8;
-        utf8.reserve(static_cast<std::size_t>(text.GetLength()) + kRoomBeyondTheLastText);
+        // A presentation is written again over its last text, of about the same length: it is
+        // written in the memory kept from the last write and decoded into the memory the text
+        // had. A large show's text (tens of MB) would otherwise take fresh pages from the system
+        // for each copy, which costs more than writing it.
+        std::string utf8 = std::move(presentation.textMemory.written);
+        utf8.clear();
         const HRESULT hr = WriteDocumentText(presentation, mode, utf8);
         if (SUCCEEDED(hr)) {
             if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -68,6 +67,8 @@ HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, i
             WCHAR* units = text.GetBufferSetLength(static_cast<int>(utf8.size()));
             text.ReleaseBuffer(static_cast<int>(WriteUtf16(utf8, units)));
         }
+        utf8.clear();
+        presentation.textMemory.written = std::move(utf8);
         return hr;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -116,6 +116,7 @@ void CVideoDlg::DragStep(UINT keyFlags, POINT point) {
         MoveStep(dx, dy, snap);
         return;
     }
+    ShowSnapGuides();
     item->UpdateRender();
     if (item->scene != nullptr && item->scene != m_shownScene.Get()) {
         item->scene->NotifyChanged();
@@ -433,6 +434,7 @@ void CVideoDlg::MoveStep(float dx, float dy, bool snap) {
     }
     ox += bx;
     oy += by;
+    ShowSnapGuides();
 
     std::vector<CVideoPlaceConfig*> touched;
     for (const GestureStartRecord* record : records) {

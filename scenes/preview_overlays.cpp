@@ -96,27 +96,27 @@ HRESULT CVideoDlg::BuildGuideObjects(CString& text) {
     const DWORD height = m_owner->OutputHeight();
     const float px = width != 0 && height != 0 ? 1.0f / static_cast<float>(width) : 0.0f;
     const float py = width != 0 && height != 0 ? 1.0f / static_cast<float>(height) : 0.0f;
-    const bool showX = (m_guideX.flags & 1) != 0;
-    const bool showY = (m_guideY.flags & 1) != 0;
+    const bool showX = (m_shownGuideX.flags & 1) != 0;
+    const bool showY = (m_shownGuideY.flags & 1) != 0;
     if (showX) {
-        AppendGuideRect(text, m_guideX.target, px, py);
+        AppendGuideRect(text, m_shownGuideX.target, px, py);
     }
     if (showY) {
-        AppendGuideRect(text, m_guideY.target, px, py);
+        AppendGuideRect(text, m_shownGuideY.target, px, py);
     }
     // A line on the target's far edge is already where that edge is drawn.
     if (showX) {
         text.AppendFormat(u"<object type=\"line\" pos=\"9\" color=\"%u\" invisible=\"1\">\r\n",
-                          GuideLineColor(m_guideX));
-        const float x = m_guideX.line == m_guideX.target.right ? m_guideX.line : m_guideX.line + px;
+                          GuideLineColor(m_shownGuideX));
+        const float x = m_shownGuideX.line == m_shownGuideX.target.right ? m_shownGuideX.line : m_shownGuideX.line + px;
         AppendPos(text, x, 0, 0, 1);
         text += u"</object>\r\n";
     }
     if (showY) {
         text.AppendFormat(u"<object type=\"line\" pos=\"9\" color=\"%u\" invisible=\"1\">\r\n",
-                          GuideLineColor(m_guideY));
+                          GuideLineColor(m_shownGuideY));
         const float y =
-            m_guideY.line == m_guideY.target.bottom ? m_guideY.line : m_guideY.line + py;
+            m_shownGuideY.line == m_shownGuideY.target.bottom ? m_shownGuideY.line : m_shownGuideY.line + py;
         AppendPos(text, 0, y, 1, 0);
         text += u"</object>\r\n";
     }

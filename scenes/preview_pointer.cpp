@@ -64,7 +64,14 @@ bool CVideoDlg::ClearSnapResults() {
     const bool wasSet = m_guideX.flags != 0 || m_guideY.flags != 0;
     m_guideX.flags = 0;
     m_guideY.flags = 0;
+    ShowSnapGuides();
     return wasSet;
+}
+
+void CVideoDlg::ShowSnapGuides() {
+    CAutoLock lock(m_owner != nullptr ? &m_owner->m_renderLock : nullptr);
+    m_shownGuideX = m_guideX;
+    m_shownGuideY = m_guideY;
 }
 
 void CVideoDlg::HoverAt(UINT keyFlags, POINT point) {

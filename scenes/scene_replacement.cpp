@@ -263,8 +263,14 @@ HRESULT ReplaceSceneConfiguration(CHaldorDlg& dialog, const SceneRef& ref,
         return E_INVALIDARG;
     }
     try {
+        // Read into the presentation's kept document: a large scene's text is read at every
+        // change a page makes, into the memory of the last one.
+        LentTextDocument kept(dialog.presentation.textMemory);
         CXMLSerializeNode root(true, 0);
-        if (root.LoadDocument(placementXml, false)) {
+        root.document = kept.Document();
+        const bool loaded = root.LoadDocument(placementXml, false);
+        kept.Document() = root.document;
+        if (loaded) {
             CXMLSerializeNode placement = root.GetChild(u"placement", NODE_ELEMENT, false);
             if (placement.node) {
                 if (const HRESULT hr =

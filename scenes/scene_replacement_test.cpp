@@ -9,6 +9,7 @@
 #include "platform/text/bstr.h"
 #include "scenes/group_test_support.h"
 #include "scenes/presentation.h"
+#include "scenes/presentation_file.h"
 #include "scenes/scene_use_ref.h"
 #include "sources/video_source.h"
 
@@ -241,6 +242,53 @@ TEST_F(SceneReplacementTest, ManyItemsOfOneSourceFollowTheSceneThroughLoadReplac
 
     ClearPlacementConfigs(dialog.presentation);
     EXPECT_TRUE(loaded->items.empty());
+}
+
+// Configurations are read into memory kept from the last one, and the presentation's text is
+// written into memory kept from its last text: a small configuration after a large one gives
+// the scene its own items alone, and the presentation the text it would have afresh.
+TEST_F(SceneReplacementTest, ASmallConfigurationAfterALargeOneLeavesNothingOfIt) {
+    const ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    const auto placement = [this](const WCHAR* name, int count) {
+        CString text = u"<placement>";
+        for (int i = 0; i < count; ++i) {
+            GUID id{};
+            GUID sourceId{};
+            EXPECT_EQ(CoCreateGuid(&id), S_OK);
+            EXPECT_EQ(CoCreateGuid(&sourceId), S_OK);
+            CString item;
+            item.Format(u"<item id=\"%s\" srcid=\"%s\" type=\"%d\" item=\"%s\" "
+                        u"name=\"%s &amp; %d\" pos_left=\"%d\" pos_top=\"0\" pos_right=\"1\" "
+                        u"pos_bottom=\"1\"/>",
+                        Braced(id).GetString(), Braced(sourceId).GetString(),
+                        SOURCE_KIND_MEDIA_FILE, clip.c_str(), name, i, i % 2);
+            text += item;
+        }
+        return text + u"</placement>";
+    };
+    const CString small = placement(u"sm\u00e9ll", 2);
+
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement(u"large", 3000), -1),
+              S_OK);
+    ASSERT_EQ(scene->items.size(), 3000u);
+    ASSERT_NE(dialog.m_settings.m_cachedPresentation.Find(u"large &amp; 2999"), -1);
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), small, -1), S_OK);
+
+    ASSERT_EQ(scene->items.size(), 2u);
+    int i = 0;
+    for (const ComPtr<CVideoItem>& item : scene->items) {
+        CString name;
+        name.Format(u"sm\u00e9ll & %d", i);
+        EXPECT_EQ(item->source->name, name);
+        EXPECT_FLOAT_EQ(item->pos_left, static_cast<float>(i % 2));
+        ++i;
+    }
+    const CString written = dialog.m_settings.m_cachedPresentation;
+    EXPECT_EQ(written.Find(u"large"), -1);
+    dialog.presentation.textMemory = PresentationTextMemory();
+    CString afresh;
+    ASSERT_EQ(WritePresentationText(dialog.presentation, afresh), S_OK);
+    EXPECT_EQ(written, afresh);
 }
 
 TEST_F(SceneReplacementTest, RenewingDuplicatesKeepsTheFirstHolder) {

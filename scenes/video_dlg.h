@@ -356,6 +356,10 @@ public:
     HCURSOR m_handleCursor = nullptr;
     SnapGuide m_guideX;
     SnapGuide m_guideY;
+    // The guides the workspace draws: the render thread builds the workspace too, so the pointer's
+    // guides are handed over under the render lock (ShowSnapGuides).
+    SnapGuide m_shownGuideX;
+    SnapGuide m_shownGuideY;
     // Arrow, cross, two sets of the four sizing cursors, then the eight editing cursors.
     std::array<HCURSOR, 18> m_cursors{};
     CCritSec m_popupLock;
@@ -417,8 +421,10 @@ private:
     CVideoItem* GestureItem() const;
     // The items a move shifts, in order.
     std::vector<ComPtr<CVideoItem>> MovedSet() const;
-    // Clears both axes' snap results; whether any was set.
+    // Clears both axes' snap results and shows them cleared; whether any was set.
     bool ClearSnapResults();
+    // Hands the pointer's guides to the workspace, under the render lock.
+    void ShowSnapGuides();
     // Drag steps (preview_drag_steps.cpp).
     void DragStep(UINT keyFlags, POINT point);
     void RotateStep(CVideoItem& item, POINT point);

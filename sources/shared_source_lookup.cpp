@@ -30,7 +30,10 @@ bool CVideoSource::RunSharedLookup(HRESULT& result) {
     if (entry.readyState == 1) {
         sharedState = 1;
         objectId = id;
-        renderObject = entry.renderObject;
+        {
+            CAutoLock renderLock(GetRenderLock());
+            renderObject = entry.renderObject;
+        }
         nativeSize = entry.nativeSize;
         audioOnly = entry.audioOnly ? 1 : 0;
         // The source's own settings go to the shared objects it now shows. A setting the shared

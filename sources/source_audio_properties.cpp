@@ -3,11 +3,13 @@
 // running objects through its applier.
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "engines/mediagraph/media_graph.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/number_parse.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -60,58 +62,95 @@ HRESULT SetAudioGainLatency(CVideoSource& source, const CString& value) {
 
 }  // namespace
 
-HRESULT DispatchSourceAudio(CVideoSource& source, std::u16string_view name, CString& value,
-                            bool get) {
-    const FollowUp applyVolume = [&source] { source.ApplyVolume(); };
-    const FollowUp applyGain = [&source] { source.ApplyAudioGain(); };
-    if (name == u"itemaudio") {
-        return AccessText(source.itemaudio, value, get,
-                          [&source] { RequestSourceRefresh(source); });
-    }
-    if (name == u"audioavail") {
-        if (!get) {
-            return E_INVALIDARG;
-        }
-        value = HasAudioOutput(source) ? u"1" : u"0";
-        return S_OK;
-    }
-    if (name == u"volume") {
-        return AccessInt(source.volume, value, get, applyVolume);
-    }
-    if (name == u"mute") {
-        return AccessFlag(source.mute, value, get, applyVolume);
-    }
-    if (name == u"mutespk") {
-        return AccessInt(source.mutespk, value, get, applyVolume);
-    }
-    if (name == u"keepaudio") {
-        return AccessFlag(source.keepaudio, value, get, applyVolume);
-    }
-    if (name == u"sounddev") {
-        return AccessInt(source.sounddev, value, get, [&source] {
-            if (source.owner != nullptr && source.owner->m_trackMode != 0) {
-                source.ApplyAudioRenderer();
-            } else {
-                RequestSourceRefresh(source);
-            }
-        });
-    }
-    if (name == u"AudioDelay") {
-        return AccessNonNegativeInt64(source.AudioDelay, value, get,
-                                      [&source] { source.ApplyAudioDelay(); });
-    }
-    if (name == u"AudioGainEnable") {
-        return AccessFlag(source.AudioGainEnable, value, get, applyGain);
-    }
-    if (name == u"AudioGain") {
-        return get ? AccessInt(source.AudioGain, value, true, nullptr)
-                   : SetAudioGain(source, value);
-    }
-    if (name == u"AudioGainLatency") {
-        return get ? AccessInt(source.AudioGainLatency, value, true, nullptr)
-                   : SetAudioGainLatency(source, value);
-    }
-    return kSourcePropertyNotFound;
+void AppendSourceAudioRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:itemaudio",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessText, &CVideoSource::itemaudio, RequestSourceRefresh>,
+                    {},
+                    u"the sound device that plays with the source (empty: its own sound); a "
+                    u"set builds the source again"});
+    rows.push_back({u"prop:audioavail",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        call.value = HasAudioOutput(source) ? u"1" : u"0";
+                        return S_OK;
+                    },
+                    {},
+                    u"1 when the source plays sound, else 0"});
+    rows.push_back({u"prop:volume",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessInt, &CVideoSource::volume, &CVideoSource::ApplyVolume>,
+                    {},
+                    u"the sound's level, 0 (silent) to 100 (as recorded)"});
+    rows.push_back({u"prop:mute",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::mute, &CVideoSource::ApplyVolume>,
+                    {},
+                    u"1 mutes the source everywhere, 0 lets it play"});
+    rows.push_back({u"prop:mutespk",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessInt, &CVideoSource::mutespk, &CVideoSource::ApplyVolume>,
+                    {},
+                    u"the speakers alone: -1 as prop:mute (the default), 1 muted, 0 played"});
+    rows.push_back({u"prop:keepaudio",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::keepaudio, &CVideoSource::ApplyVolume>,
+                    {},
+                    u"1 keeps the source's sound playing while no view shows it, 0 not"});
+    rows.push_back({u"prop:sounddev",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessInt(source.sounddev, call.value, call.get, [&source] {
+                            if (source.owner != nullptr && source.owner->m_trackMode != 0) {
+                                source.ApplyAudioRenderer();
+                            } else {
+                                RequestSourceRefresh(source);
+                            }
+                        });
+                    },
+                    {},
+                    u"the sound device the source plays to, by number (0 the default)"});
+    rows.push_back(
+        {u"prop:AudioDelay",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessNonNegativeInt64, &CVideoSource::AudioDelay,
+                       &CVideoSource::ApplyAudioDelay>,
+         {},
+         u"how much later the sound plays, in units of 100 ns (a negative number is 0)"});
+    rows.push_back(
+        {u"prop:AudioGainEnable",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessFlag, &CVideoSource::AudioGainEnable, &CVideoSource::ApplyAudioGain>,
+         {},
+         u"1 raises the sound by prop:AudioGain, 0 not"});
+    rows.push_back({u"prop:AudioGain",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return call.get ? AccessInt(source.AudioGain, call.value, true, nullptr)
+                                        : SetAudioGain(source, call.value);
+                    },
+                    {},
+                    u"the gain, 0 to 128 (a set beyond is taken to the nearest end)"});
+    rows.push_back({u"prop:AudioGainLatency",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return call.get
+                                   ? AccessInt(source.AudioGainLatency, call.value, true, nullptr)
+                                   : SetAudioGainLatency(source, call.value);
+                    },
+                    {},
+                    u"the gain's look-ahead (a negative number is 0)"});
 }
 
 }  // namespace haldor::sources::props

@@ -17,6 +17,7 @@
 #include "platform/text/number_parse.h"
 #include "records/object_id.h"
 #include "sources/device_control_values.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -320,49 +321,99 @@ HRESULT AccessCameraMember(CVideoPlaceGlobalCam& camera, std::u16string_view mem
     return kSourcePropertyNotFound;
 }
 
-}  // namespace
-
-HRESULT DispatchControlValueRequest(CVideoSource& source, std::u16string_view name, CString& value,
-                                    bool get) {
-    if (name.starts_with(u"IAMCameraControl:")) {
-        return ControlRequest<IAMCameraControl>(source, AfterColon(name), value, get);
-    }
-    if (name.starts_with(u"IAMVideoProcAmp:")) {
-        return ControlRequest<IAMVideoProcAmp>(source, AfterColon(name), value, get);
-    }
-    if (name.starts_with(u"IAMCrossbar_1:")) {
-        return CrossbarRequest(source, 1, AfterColon(name), value, get);
-    }
-    if (name.starts_with(u"IAMCrossbar_2:")) {
-        return CrossbarRequest(source, 2, AfterColon(name), value, get);
-    }
-    if (name.starts_with(u"LiveSrcExt:")) {
-        return ExtensionUnitRequest(source, name, value, get);
-    }
-    return kSourcePropertyNotFound;
-}
-
-HRESULT DispatchGlobalCameraProperty(CVideoSource& source, std::u16string_view name, CString& value,
-                                     bool get) {
-    const std::u16string_view member = AfterColon(name);
+HRESULT AppliesToSharedDevice(CVideoSource& source) {
     if (ClassifyDeviceSource(source) != kCaptureDeviceSharingKind) {
         return E_UNEXPECTED;
     }
-    if (source.owner == nullptr) {
-        return E_FAIL;
-    }
-    if (member == u"camerror" || member == u"camerror2") {
-        return get ? Answer(value, CameraErrorText(source, member == u"camerror2")) : E_INVALIDARG;
-    }
-    // Reading makes no record: a device the presentation keeps nothing for reads as a new one.
-    if (get) {
+    return source.owner != nullptr ? S_OK : E_FAIL;
+}
+
+// A member of the device's camera record. Reading makes no record: a device the presentation
+// keeps nothing for reads as a new one.
+HRESULT AccessGlobalCameraMember(CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+    const std::u16string_view member = AfterColon(call.name);
+    if (call.get) {
         const CString id = source.BuildObjectId();
         CVideoPlaceGlobalCam* kept = source.owner->FindCameraRecord(id);
         CVideoPlaceGlobalCam fresh = kept != nullptr ? CVideoPlaceGlobalCam() : NewCameraRecord(id);
-        return AccessCameraMember(kept != nullptr ? *kept : fresh, member, value, true);
+        return AccessCameraMember(kept != nullptr ? *kept : fresh, member, call.value, true);
     }
     CVideoPlaceGlobalCam* const camera = DeviceCameraRecord(source);
-    return camera != nullptr ? AccessCameraMember(*camera, member, value, false) : E_FAIL;
+    return camera != nullptr ? AccessCameraMember(*camera, member, call.value, false) : E_FAIL;
+}
+
+HRESULT ReadCameraError(CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+    return Answer(call.value, CameraErrorText(source, call.name == u"global:camerror2"));
+}
+
+const std::vector<SourceKind> kControlKinds{SOURCE_KIND_CAPTURE_DEVICE};
+
+}  // namespace
+
+void AppendSourceControlRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"IAMCameraControl:", kFamily, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow& row, SourceKeyCall& call) {
+                        return ControlRequest<IAMCameraControl>(source, FamilyMember(row, call),
+                                                                call.value, call.get);
+                    },
+                    kControlKinds,
+                    u"a camera control (pan, tilt, zoom, focus, exposure, ...): MEMBER is the "
+                    u"control's request, the value its setting"});
+    rows.push_back({u"IAMVideoProcAmp:", kFamily, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow& row, SourceKeyCall& call) {
+                        return ControlRequest<IAMVideoProcAmp>(source, FamilyMember(row, call),
+                                                               call.value, call.get);
+                    },
+                    kControlKinds,
+                    u"a picture control (brightness, contrast, ...): MEMBER is the control's "
+                    u"request, the value its setting"});
+    for (const int crossbar : {1, 2}) {
+        rows.push_back(
+            {crossbar == 1 ? u"IAMCrossbar_1:" : u"IAMCrossbar_2:", kFamily, kGetSet,
+             [](CVideoSource& source, const SourceKeyRow& row, SourceKeyCall& call) {
+                 return CrossbarRequest(source, row.name == u"IAMCrossbar_1:" ? 1 : 2,
+                                        FamilyMember(row, call), call.value, call.get);
+             },
+             kControlKinds,
+             u"the input crossbar: MEMBER pincounts, pininfo_output:N, pininfo_input:N, "
+             u"routedto:N or canroute:OUT:IN reads; route:OUT set to an input routes it, "
+             u"route:OUT:IN read says whether it is routed (hr=0)"});
+    }
+    rows.push_back({u"LiveSrcExt:", kFamily, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ExtensionUnitRequest(source, call.name, call.value, call.get);
+                    },
+                    kControlKinds,
+                    u"a vendor control: MEMBER is {SET-GUID}:ID, the value a number"});
+    rows.push_back({u"global:camerror", kWholeName, kGetOnly, ReadCameraError, kControlKinds,
+                    u"the first error the shared device reported; unavailable without one",
+                    E_INVALIDARG, AppliesToSharedDevice});
+    rows.push_back({u"global:camerror2", kWholeName, kGetOnly, ReadCameraError, kControlKinds,
+                    u"the second error the shared device reported; unavailable without one",
+                    E_INVALIDARG, AppliesToSharedDevice});
+    const struct {
+        const char16_t* name;
+        const char16_t* values;
+    } members[] = {
+        {u"global:width", u"the picture width the device is opened with (0: its own)"},
+        {u"global:height", u"the picture height the device is opened with (0: its own)"},
+        {u"global:frametime",
+         u"the time between two pictures the device is opened with, in units of 100 ns (-1: its "
+         u"own; a set below 100000 is 100000)"},
+        {u"global:subtype", u"the picture format the device is opened with, {GUID}"},
+        {u"global:interlaceflags", u"the device's interlacing flags, a number"},
+        {u"global:xbarroute1", u"the routing kept for the device's first crossbar"},
+        {u"global:xbarroute2", u"the routing kept for the device's second crossbar"},
+    };
+    for (const auto& member : members) {
+        rows.push_back({member.name, kWholeName, kGetSet, AccessGlobalCameraMember, kControlKinds,
+                        member.values, E_INVALIDARG, AppliesToSharedDevice});
+    }
+    // Any other member is no name; a set of one still makes the device's record.
+    rows.push_back({u"global:", kFamily, kGetSet, AccessGlobalCameraMember, kControlKinds,
+                    u"any other MEMBER answers not found (0x80070490); a set of one still makes "
+                    u"the device's camera record",
+                    E_INVALIDARG, AppliesToSharedDevice});
 }
 
 }  // namespace haldor::sources::props

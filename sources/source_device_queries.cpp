@@ -18,6 +18,7 @@
 #include "sources/capture_card_checks.h"
 #include "sources/capture_card_record.h"
 #include "sources/effect_parts.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -42,13 +43,13 @@ ComPtr<IJXMediaGraph> DialogGraph(CVideoSource& source) {
     return found == map.end() ? nullptr : ComPtr<IJXMediaGraph>(found->second.EffectiveGraph());
 }
 
-HRESULT ReadDialogSupport(CVideoSource& source, std::u16string_view name, CString& value) {
+// `part` names the filter ("Live:VideoSource").
+HRESULT ReadDialogSupport(CVideoSource& source, std::u16string_view part, CString& value) {
     const ComPtr<IJXMediaGraph> graph = DialogGraph(source);
     if (!graph) {
         return E_UNEXPECTED;
     }
-    const CString part(name.substr(name.find(u':') + 1));
-    const HRESULT hr = ShowSourceFilterProperties(graph.Get(), part.GetString(), 0, 0);
+    const HRESULT hr = ShowSourceFilterProperties(graph.Get(), CString(part).GetString(), 0, 0);
     value.Format(u"%u", static_cast<UINT>(hr));
     return S_OK;
 }
@@ -212,67 +213,70 @@ HRESULT ReadCardDevice(CVideoSource& source, bool capabilities, CString& value) 
     return S_OK;
 }
 
-HRESULT DispatchCardQuery(CVideoSource& source, std::u16string_view name, CString& value,
-                          bool get) {
-    if (name != u"elgatoactualdelay" && name != u"elgato:devname" && name != u"elgato:devcaps") {
-        return kSourcePropertyNotFound;
-    }
-    if (!get) {
-        return E_INVALIDARG;
-    }
-    if (name == u"elgatoactualdelay") {
-        return ReadCardDelay(source, value);
-    }
-    return ReadCardDevice(source, name == u"elgato:devcaps", value);
-}
-
-HRESULT DispatchUtilityQuery(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    HRESULT (*query)(const CString&, CString&) = nullptr;
-    if (name == u"utils:detectassocaud") {
-        query = QueryAssociatedAudioDevice;
-    } else if (name == u"utils:detectbuiltinaud") {
-        query = QueryBuiltinAudioDevice;
-    } else if (name == u"utils:detectcamactiveprocess") {
-        query = QueryCameraActiveProcess;
-    } else if (name == u"utils:detectusbspeed") {
-        query = QueryCameraUsbSpeed;
-    } else {
-        return kSourcePropertyNotFound;
-    }
-    if (!get) {
-        return E_NOTIMPL;
-    }
+// A "utils:" question of a capture device.
+template <HRESULT (*Query)(const CString&, CString&)>
+HRESULT AskUtilityQuery(CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
     if (source.type != SOURCE_KIND_CAPTURE_DEVICE) {
         return E_UNEXPECTED;
     }
-    return query(source.item, value);
+    return Query(source.item, call.value);
 }
+
+const std::vector<SourceKind> kDeviceQueryKinds{SOURCE_KIND_CAPTURE_DEVICE};
 
 }  // namespace
 
-HRESULT DispatchDeviceQuery(CVideoSource& source, std::u16string_view name, CString& value,
-                            bool get) {
-    if (name.starts_with(u"dlgsupported:")) {
-        return get ? ReadDialogSupport(source, name, value) : E_INVALIDARG;
-    }
-    if (name.starts_with(u"elgato")) {
-        return DispatchCardQuery(source, name, value, get);
-    }
-    if (name == u"checkrealsenseavailable") {
-        if (!get) {
-            return E_INVALIDARG;
-        }
-        value = AcceptsRealSenseGreenScreen(source) ? u"1" : u"0";
-        return S_OK;
-    }
-    if (name == u"LiveSrcFormats") {
-        return get ? ReadCaptureFormats(source, value) : E_NOTIMPL;
-    }
-    if (name.starts_with(u"utils:")) {
-        return DispatchUtilityQuery(source, name, value, get);
-    }
-    return kSourcePropertyNotFound;
+void AppendSourceDeviceRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"dlgsupported:", kFamily, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow& row, SourceKeyCall& call) {
+                        return ReadDialogSupport(source, FamilyMember(row, call), call.value);
+                    },
+                    kDeviceQueryKinds,
+                    u"the answer, as a number, to whether the device's part MEMBER (such as "
+                    u"Live:VideoSource) has a settings dialog: 0 it has"});
+    rows.push_back({u"elgatoactualdelay", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ReadCardDelay(source, call.value);
+                    },
+                    kDeviceQueryKinds, u"the delay the game capture card reports"});
+    rows.push_back({u"elgato:devname", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ReadCardDevice(source, false, call.value);
+                    },
+                    kDeviceQueryKinds, u"the name of the device the game capture card serves"});
+    rows.push_back({u"elgato:devcaps", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ReadCardDevice(source, true, call.value);
+                    },
+                    kDeviceQueryKinds,
+                    u"what the device the game capture card serves can do, as the card says"});
+    rows.push_back({u"checkrealsenseavailable", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        call.value = AcceptsRealSenseGreenScreen(source) ? u"1" : u"0";
+                        return S_OK;
+                    },
+                    kDeviceQueryKinds,
+                    u"1 when the depth camera's green screen takes the device, else 0"});
+    rows.push_back({u"LiveSrcFormats", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ReadCaptureFormats(source, call.value);
+                    },
+                    kDeviceQueryKinds,
+                    u"the device's formats, each as width:W,height:H,frametime:T,subtype:{GUID} "
+                    u"followed by |",
+                    E_NOTIMPL});
+    rows.push_back({u"utils:detectassocaud", kWholeName, kGetOnly,
+                    AskUtilityQuery<QueryAssociatedAudioDevice>, kDeviceQueryKinds,
+                    u"the name of the microphone that belongs to the camera", E_NOTIMPL});
+    rows.push_back({u"utils:detectbuiltinaud", kWholeName, kGetOnly,
+                    AskUtilityQuery<QueryBuiltinAudioDevice>, kDeviceQueryKinds,
+                    u"1 when the camera has sound of its own, else 0", E_NOTIMPL});
+    rows.push_back({u"utils:detectcamactiveprocess", kWholeName, kGetOnly,
+                    AskUtilityQuery<QueryCameraActiveProcess>, kDeviceQueryKinds,
+                    u"the process that captures from the camera now", E_NOTIMPL});
+    rows.push_back({u"utils:detectusbspeed", kWholeName, kGetOnly,
+                    AskUtilityQuery<QueryCameraUsbSpeed>, kDeviceQueryKinds,
+                    u"NUMBER,TEXT: the camera's USB speed", E_NOTIMPL});
 }
 
 }  // namespace haldor::sources::props

@@ -1,8 +1,10 @@
 // The effect-filter names of a source: the smart camera, the depth camera's green screen, the
 // background removal and the eye-tracker overlay.
 #include <string_view>
+#include <vector>
 
 #include "items/item_property_values.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -29,42 +31,58 @@ HRESULT AccessEyeTrackerSettings(CVideoSource& source, CString& value, bool get)
     return S_OK;
 }
 
-// The "key_" family is closed: any other member is unknown.
-HRESULT DispatchKeyFamily(CVideoSource& source, std::u16string_view name, CString& value,
-                          bool get) {
-    if (name == u"key_smartcamenable") {
-        return get ? AccessInt(source.key_smartcamenable, value, true, nullptr)
-                   : SetSmartCamEnabled(source, value);
-    }
-    if (name == u"key_smartcamconfig") {
-        return AccessText(source.key_smartcamconfig, value, get,
-                          [&source] { source.ApplySmartCamSettings(); });
-    }
-    if (name == u"key_rssmartcamconfig") {
-        return AccessText(source.key_rssmartcamconfig, value, get,
-                          [&source] { source.ApplyDeviceProperties(); });
-    }
-    if (name == u"key_xssmartcamconfig") {
-        return AccessText(source.key_xssmartcamconfig, value, get,
-                          [&source] { source.ApplyBackgroundRemovalSettings(); });
-    }
-    return kSourcePropertyNotFound;
-}
-
 }  // namespace
 
-HRESULT DispatchSourceEffect(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    if (name.starts_with(u"key_")) {
-        return DispatchKeyFamily(source, name, value, get);
-    }
-    if (name == u"tobii") {
-        return AccessInt(source.tobii, value, get, [&source] { source.ApplyEyeTrackerEnabled(); });
-    }
-    if (name == u"tobiiconfig") {
-        return AccessEyeTrackerSettings(source, value, get);
-    }
-    return kSourcePropertyNotFound;
+void AppendSourceEffectRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:key_smartcamenable",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return call.get
+                                   ? AccessInt(source.key_smartcamenable, call.value, true, nullptr)
+                                   : SetSmartCamEnabled(source, call.value);
+                    },
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"1 turns the smart camera's effects on, 0 off; a change builds the source "
+                    u"again"});
+    rows.push_back({u"prop:key_smartcamconfig",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessText, &CVideoSource::key_smartcamconfig,
+                                  &CVideoSource::ApplySmartCamSettings>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"the smart camera's settings, as its settings page writes them"});
+    rows.push_back({u"prop:key_rssmartcamconfig",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessText, &CVideoSource::key_rssmartcamconfig,
+                                  &CVideoSource::ApplyDeviceProperties>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"the depth camera's green-screen settings, as its settings page writes "
+                    u"them"});
+    rows.push_back({u"prop:key_xssmartcamconfig",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessText, &CVideoSource::key_xssmartcamconfig,
+                                  &CVideoSource::ApplyBackgroundRemovalSettings>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"the background removal's settings, as its settings page writes them"});
+    rows.push_back(
+        {u"prop:tobii",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessInt, &CVideoSource::tobii, &CVideoSource::ApplyEyeTrackerEnabled>,
+         {},
+         u"1 draws the eye tracker's gaze over the source, 0 not"});
+    rows.push_back({u"prop:tobiiconfig",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessEyeTrackerSettings(source, call.value, call.get);
+                    },
+                    {},
+                    u"the gaze overlay's look: decay, strength, radius, trail, filtering, fill "
+                    u"and colour, as its settings page writes them"});
 }
 
 }  // namespace haldor::sources::props

@@ -175,8 +175,12 @@ HRESULT CreateRenderObject(CVideoSource& source, CJXXMLParser2& description, con
     if (FAILED(hr)) {
         return hr;
     }
-    return engine->CreateObject(xml.GetString(), pixels,
-                                source.renderObject.ReleaseAndGetAddressOf());
+    // Made outside the render lock, then handed to the items the render thread draws.
+    ComPtr<IRenderObject> created;
+    const HRESULT made = engine->CreateObject(xml.GetString(), pixels, created.GetAddressOf());
+    CAutoLock lock(source.GetRenderLock());
+    source.renderObject = std::move(created);
+    return made;
 }
 
 HRESULT DescribeWorkspace(CVideoSource& source, const CString& text) {

@@ -4,6 +4,7 @@
 // the mixer and of the screen.
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/monitors.h"
 #include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
-#include "sources/source_property_families.h"
+#include "sources/source_key_table.h"
 #include "sources/source_presentation.h"
 #include "sources/video_source.h"
 
@@ -71,9 +72,9 @@ HRESULT AccessDisplayName(CVideoSource& source, CString& field, CString& value, 
     return S_OK;
 }
 
-HRESULT AccessPresentationProperty(CVideoSource& source, std::u16string_view name, CString& value,
+HRESULT AccessPresentationProperty(CVideoSource& source, std::u16string_view member, CString& value,
                                    bool get) {
-    const CString key(name.substr(name.find(u':') + 1));
+    const CString key(member);
     if (get) {
         const auto found = source.presproperty.find(key);
         return Answer(value, found == source.presproperty.end() ? CString() : found->second);
@@ -170,80 +171,151 @@ CString ScreenText() {
     return text;
 }
 
+// The kinds whose source text names a file.
+const std::vector<SourceKind> kFileInfoKinds{SOURCE_KIND_MEDIA_FILE, SOURCE_KIND_PICTURE,
+                                             SOURCE_KIND_ACTIVEX,    SOURCE_KIND_WEB_PAGE,
+                                             SOURCE_KIND_3D_FILE,    SOURCE_KIND_PRESENTATION};
+
 }  // namespace
 
-HRESULT DispatchSourceIdentity(CVideoSource& source, std::u16string_view name, CString& value,
-                               bool get) {
-    if (name == u"srctype") {
-        return get ? Answer(value, IntText(source.type)) : SetKindAndText(source, value);
-    }
-    if (name == u"name") {
-        return AccessDisplayName(source, source.name, value, get);
-    }
-    if (name == u"cname") {
-        return AccessDisplayName(source, source.cname, value, get);
-    }
-    if (name == u"srcitem") {
-        if (get) {
-            return Answer(value, source.item);
-        }
-        source.ChangeSourceForAllItems(value.GetString(), source.type);
-        return S_OK;
-    }
-    if (name == u"itemavail") {
-        return get ? Answer(value, IsFileAvailable(source) ? u"1" : u"0") : E_INVALIDARG;
-    }
-    if (name == u"activestate") {
-        return get ? Answer(value, ActiveStateText(source.sharedState)) : E_INVALIDARG;
-    }
-    if (name == u"custom") {
-        if (get) {
-            return Answer(value, source.custom);
-        }
-        source.custom = value;
-        return S_OK;
-    }
-    if (name.starts_with(u"presproperty:")) {
-        return AccessPresentationProperty(source, name, value, get);
-    }
-    // Both answer a set as a get: nothing of them can be set.
-    if (name == u"srcid") {
-        CString id;
-        GuidToString(id, source.srcid);
-        return Answer(value, id);
-    }
-    if (name == u"srcactive") {
-        const bool inUse = source.shownUsers > 0 || source.heldHiddenUsers > 0;
-        return Answer(value, inUse ? u"1" : u"0");
-    }
-    return kSourcePropertyNotFound;
-}
-
-HRESULT DispatchSourceQuery(CVideoSource& source, std::u16string_view name, CString& value,
-                            bool get) {
-    if (!get) {
-        return name == u"itemlist" || name == u"FileInfo" || name == u"mixerresolution" ||
-                       name == u"screenresolution"
-                   ? E_INVALIDARG
-                   : kSourcePropertyNotFound;
-    }
-    if (name == u"itemlist") {
-        return Answer(value, source.ItemList());
-    }
-    if (name == u"FileInfo") {
-        return ReadFileInfo(source, value);
-    }
-    if (name == u"mixerresolution") {
-        if (source.owner == nullptr) {
-            return E_UNEXPECTED;
-        }
-        return Answer(value, PairText(static_cast<LONG>(source.owner->OutputWidth()),
-                                      static_cast<LONG>(source.owner->OutputHeight())));
-    }
-    if (name == u"screenresolution") {
-        return Answer(value, ScreenText());
-    }
-    return kSourcePropertyNotFound;
+void AppendSourceIdentityRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:srctype",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return call.get ? Answer(call.value, IntText(source.type))
+                                        : SetKindAndText(source, call.value);
+                    },
+                    {},
+                    u"KIND[,TEXT]: the kind number (1 clip, 2 camera, 4 picture, 5 screen, 7 game, "
+                    u"8 web page, 10 slide show, 12 group, 13 output viewer) and, on a set, a new "
+                    u"source text (none keeps the text); every item of the source changes"});
+    rows.push_back({u"prop:name",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessDisplayName(source, source.name, call.value, call.get);
+                    },
+                    {},
+                    u"the source's name as lists show it"});
+    rows.push_back({u"prop:cname",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessDisplayName(source, source.cname, call.value, call.get);
+                    },
+                    {},
+                    u"the name its user gave the source; lists show it before prop:name"});
+    rows.push_back({u"prop:srcitem",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        if (call.get) {
+                            return Answer(call.value, source.item);
+                        }
+                        source.ChangeSourceForAllItems(call.value.GetString(), source.type);
+                        return S_OK;
+                    },
+                    {},
+                    u"the source text: a file's path, a device's or a page's address; a set "
+                    u"shows the new one in every item of the source"});
+    rows.push_back({u"prop:itemavail",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, IsFileAvailable(source) ? u"1" : u"0");
+                    },
+                    {},
+                    u"1 while the source's file is there (a source without a local file: 1), "
+                    u"else 0"});
+    rows.push_back({u"prop:activestate",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, ActiveStateText(source.sharedState));
+                    },
+                    {},
+                    u"the state of a shared device: not_active, active, not_present, no_signal, "
+                    u"restarting or unknown:N"});
+    rows.push_back({u"prop:custom",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        if (call.get) {
+                            return Answer(call.value, source.custom);
+                        }
+                        source.custom = call.value;
+                        return S_OK;
+                    },
+                    {},
+                    u"any text pages keep with the source; it is saved with the show"});
+    rows.push_back({u"prop:presproperty:",
+                    kFamily,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow& row, SourceKeyCall& call) {
+                        return AccessPresentationProperty(source, FamilyMember(row, call),
+                                                          call.value, call.get);
+                    },
+                    {},
+                    u"a text kept under the name MEMBER and saved with the show; empty when "
+                    u"none, and a set of the empty text removes it"});
+    // Nothing of these two can be set: a set answers as a get.
+    rows.push_back({u"prop:srcid",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        CString id;
+                        GuidToString(id, source.srcid);
+                        return Answer(call.value, id);
+                    },
+                    {},
+                    u"the source's id, {GUID}; a set changes nothing and answers as a get"});
+    rows.push_back({u"prop:srcactive",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        const bool inUse = source.shownUsers > 0 || source.heldHiddenUsers > 0;
+                        return Answer(call.value, inUse ? u"1" : u"0");
+                    },
+                    {},
+                    u"1 while a view shows the source or holds it hidden, else 0; a set changes "
+                    u"nothing and answers as a get"});
+    rows.push_back({u"itemlist",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, source.ItemList());
+                    },
+                    {},
+                    u"the ids of the items that show the source, in their lists' order"});
+    rows.push_back({u"FileInfo", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return ReadFileInfo(source, call.value);
+                    },
+                    kFileInfoKinds,
+                    u"what the media information reads of the source's file (streams, sizes, "
+                    u"length); E_NOTIMPL for other kinds"});
+    rows.push_back({u"mixerresolution",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        if (source.owner == nullptr) {
+                            return E_UNEXPECTED;
+                        }
+                        return Answer(call.value,
+                                      PairText(static_cast<LONG>(source.owner->OutputWidth()),
+                                               static_cast<LONG>(source.owner->OutputHeight())));
+                    },
+                    {},
+                    u"WIDTH,HEIGHT of the program picture"});
+    rows.push_back({u"screenresolution",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource&, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, ScreenText());
+                    },
+                    {},
+                    u"LEFT,TOP,RIGHT,BOTTOM of the desktop across every screen"});
 }
 
 }  // namespace haldor::sources::props

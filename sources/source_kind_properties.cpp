@@ -1,18 +1,16 @@
 // The settings of particular kinds of source: screen capture ("ScrCap"), game capture
-// ("GameCap"), web pages ("Browser") and plug-in pages, with the grant that lets a page call
-// script plug-ins. Every name is accepted for any kind; whether a follow-up acts on a source of
-// another kind is the applier's business.
+// ("GameCap") and plug-in pages, with the grant that lets a page call script plug-ins. Every name
+// is accepted for any kind; whether a follow-up acts on a source of another kind is the applier's
+// business.
 #include <string_view>
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "engines/browser/browser_component.h"
 #include "items/item_property_values.h"
 #include "items/video_item.h"
-#include "platform/text/number_parse.h"
-#include "sources/browser_source_callback.h"
 #include "sources/game_source_description.h"
 #include "sources/source_dll_grant.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -23,20 +21,9 @@ using haldor::items::props::Answer;
 using haldor::items::props::FlagText;
 using haldor::items::props::ReadInt;
 
-// NTE_NOT_SUPPORTED: a source without a page has no load status.
-constexpr HRESULT kNoLoadStatus = static_cast<HRESULT>(0x80090029);
-
-// A name that reads but cannot be set.
-HRESULT AnswerGetOnly(CString& value, bool get, const CString& text) {
-    return get ? Answer(value, text) : E_INVALIDARG;
-}
-
-void RedrawItemsAndScenes(CVideoSource& source) {
-    for (CVideoItem* item : std::vector<CVideoItem*>(source.items.begin(), source.items.end())) {
-        item->UpdateRender();
-    }
-    RefreshScenesOfItems(&source);
-}
+const std::vector<SourceKind> kScreenKinds{SOURCE_KIND_SCREEN};
+const std::vector<SourceKind> kGameKinds{SOURCE_KIND_GAME};
+const std::vector<SourceKind> kPageKinds{SOURCE_KIND_WEB_PAGE};
 
 // ---- Screen capture ----
 
@@ -55,184 +42,15 @@ bool OptCaptureRestarts(const CVideoSource& source) {
     }
 }
 
-HRESULT DispatchScreenCapture(CVideoSource& source, std::u16string_view name, CString& value,
-                              bool get) {
-    const FollowUp push = [&source] { source.ApplyScreenCaptureParams(0); };
-    if (name == u"ScrCapMethod") {
-        // A source never built keeps the method for its first build; the method in use is
-        // not restarted for itself.
-        return AccessInt(source.ScrCapMethod, value, get, [&source] {
-            if (source.captureMode != -1 && source.captureMode != source.ScrCapMethod) {
-                source.ApplyScreenCaptureParams(1);
-            }
-        });
-    }
-    if (name == u"ScrCapMethodCurrent") {
-        return AnswerGetOnly(value, get, haldor::items::props::IntText(source.captureMode));
-    }
-    if (name == u"ScrCapDcCapDisabled") {
-        return AnswerGetOnly(value, get, FlagText(source.screenCaptureDcDisabled));
-    }
-    if (name == u"ScrCapLayered") {
-        return AccessFlag(source.ScrCapLayered, value, get, push);
-    }
-    if (name == u"ScrCapOptCapture1") {
-        return AccessFlag(source.ScrCapOptCapture1, value, get, [&source] {
-            source.ApplyScreenCaptureParams(OptCaptureRestarts(source) ? 1 : 0);
-        });
-    }
-    if (name == u"ScrCapShowMouse") {
-        return AccessFlag(source.ScrCapShowMouse, value, get, push);
-    }
-    if (name == u"ScrCapShowClicks") {
-        return AccessFlag(source.ScrCapShowClicks, value, get, push);
-    }
-    if (name == u"ScrCapTrackWindowTitle") {
-        return AccessFlag(source.ScrCapTrackWindowTitle, value, get, nullptr);
-    }
-    return kSourcePropertyNotFound;
-}
-
 // ---- Game capture ----
 
-HRESULT AnswerSurfaceSharingInUse(CVideoSource& source, CString& value, bool get) {
-    if (!get) {
-        return E_INVALIDARG;
-    }
+HRESULT AnswerSurfaceSharingInUse(CVideoSource& source, CString& value) {
     LONG current = -2;
     if (!source.renderObject ||
         FAILED(source.renderObject->GetInt(u"params\\surfacesharingcurrent", &current))) {
         current = -2;
     }
     return Answer(value, haldor::items::props::IntText(current));
-}
-
-HRESULT AnswerLastGame(CVideoSource& source, CString& value, bool get) {
-    if (!get) {
-        return E_INVALIDARG;
-    }
-    return FormatGameSourceText(source, value, source.resolvedTarget);
-}
-
-HRESULT DispatchGameCapture(CVideoSource& source, std::u16string_view name, CString& value,
-                            bool get) {
-    const FollowUp push = [&source] { source.ApplyGameCaptureParams(0); };
-    const FollowUp pushAll = [&source] { source.ApplyGameCaptureParams(1); };
-    if (name == u"GameCapSurfSharingCurrent") {
-        return AnswerSurfaceSharingInUse(source, value, get);
-    }
-    if (name == u"GameCapLastInst") {
-        return AnswerLastGame(source, value, get);
-    }
-    if (name == u"GameCapAlpha") {
-        return AccessFlag(source.GameCapAlpha, value, get, push);
-    }
-    if (name == u"GameCapPlSmooth") {
-        return AccessFlag(source.GameCapPlSmooth, value, get, push);
-    }
-    if (name == u"GameCapFrameTimeLimit") {
-        return AccessInt64(source.GameCapFrameTimeLimit, value, get, push);
-    }
-    if (name == u"GameCapEnc") {
-        return AccessFlag(source.GameCapEnc, value, get, pushAll);
-    }
-    if (name == u"GameCapFormat") {
-        return AccessUnsigned(source.GameCapFormat, value, get, [&source] {
-            source.Reload();
-            RefreshScenesOfItems(&source);
-        });
-    }
-    return DispatchGameCaptureFlag(source, name, value, get);
-}
-
-// ---- Browser and page sources ----
-
-HRESULT AccessBrowserSize(CVideoSource& source, CString& value, bool get) {
-    if (get) {
-        CString text;
-        text.Format(u"%d,%d", source.BrowserSizeX, source.BrowserSizeY);
-        return Answer(value, text);
-    }
-    const std::u16string_view text(value.GetString());
-    const std::size_t comma = text.find(u',');
-    if (comma == std::u16string_view::npos) {
-        return E_INVALIDARG;
-    }
-    const std::u16string_view second = text.substr(comma + 1);
-    source.BrowserSizeX = ParseLong(text.substr(0, comma), 10);
-    source.BrowserSizeY = ParseLong(second.substr(0, second.find(u',')), 10);
-    source.ApplyBrowserSize();
-    RedrawItemsAndScenes(source);
-    return S_OK;
-}
-
-HRESULT AccessBrowserZoom(CVideoSource& source, CString& value, bool get) {
-    if (get) {
-        CString text;
-        text.Format(u"%f", static_cast<double>(source.BrowserZoom));
-        return Answer(value, text);
-    }
-    source.BrowserZoom = static_cast<float>(ParseDouble(std::u16string_view(value.GetString())));
-    if (source.browser) {
-        source.browser->SetZoom(source.BrowserZoom);
-    }
-    return S_OK;
-}
-
-HRESULT DispatchBrowserSetting(CVideoSource& source, std::u16string_view name, CString& value,
-                               bool get) {
-    const FollowUp refresh = [&source] { RequestSourceRefresh(source); };
-    if (name == u"BrowserConfiguration") {
-        return source.GetPluginConfiguration(value, get, nullptr);
-    }
-    if (name.starts_with(u"BrowserProp:")) {
-        const CString property(name.substr(name.find(u':') + 1));
-        return source.GetPluginConfiguration(value, get, property.GetString());
-    }
-    if (name == u"BrowserType") {
-        return AccessInt(source.systemWebBrowser, value, get, nullptr);
-    }
-    if (name == u"BrowserJs") {
-        return AccessText(source.BrowserJs, value, get,
-                          [&source] { source.SendEngineCommand(source.BrowserJs); });
-    }
-    if (name == u"BrowserSize") {
-        return AccessBrowserSize(source, value, get);
-    }
-    if (name == u"BrowserTransparent") {
-        return AccessFlag(source.BrowserTransparent, value, get, refresh);
-    }
-    if (name == u"BrowserRightClick") {
-        return AccessFlag(source.BrowserRightClick, value, get, nullptr);
-    }
-    if (name == u"BrowserInteraction") {
-        return AccessFlag(source.BrowserInteraction, value, get, nullptr);
-    }
-    if (name == u"Browser60fps") {
-        const INT before = source.Browser60fps;
-        return AccessFlag(source.Browser60fps, value, get, [&source, before] {
-            if (source.Browser60fps != before) {
-                RequestSourceRefresh(source);
-            }
-        });
-    }
-    if (name == u"BrowserZoom") {
-        return AccessBrowserZoom(source, value, get);
-    }
-    return kSourcePropertyNotFound;
-}
-
-const WCHAR* LoadStatusText(LONG state) {
-    switch (state) {
-        case 1:
-            return u"not_loaded";
-        case 2:
-            return u"loaded";
-        case 3:
-            return u"load_error";
-        default:
-            return u"unknown";
-    }
 }
 
 // ---- Plug-in pages and their grant ----
@@ -275,92 +93,183 @@ HRESULT AccessDoGrant(CVideoSource& source, CString& value, bool get, UINT origi
     return hr;
 }
 
-HRESULT DispatchPluginSetting(CVideoSource& source, std::u16string_view name, CString& value,
-                              bool get, UINT origin) {
-    if (name == u"ConfigurationPage") {
-        return get ? source.GetConfigurationPage(value) : E_INVALIDARG;
+// The five game-capture flags are answered with "prop:" and without.
+void AppendGameCaptureFlag(std::vector<SourceKeyRow>& rows, std::u16string_view name,
+                           SourceKeyHandler handle, std::u16string_view values) {
+    for (const std::u16string& whole : {u"prop:" + std::u16string(name), std::u16string(name)}) {
+        rows.push_back({whole, kWholeName, kGetSet, handle, kGameKinds, std::u16string(values)});
     }
-    if (name == u"SwfParams") {
-        return AnswerGetOnly(value, get, source.configurationPage);
-    }
-    if (name == u"SwfWrapper") {
-        return AccessFlag(source.SwfWrapper, value, get,
-                          [&source] { RequestSourceRefresh(source); });
-    }
-    if (name == u"dllgrant") {
-        return AccessDllGrant(source, value, get, origin);
-    }
-    if (name == u"dlldogrant") {
-        return AccessDoGrant(source, value, get, origin);
-    }
-    return kSourcePropertyNotFound;
+}
+
+void ApplyGameCapture(CVideoSource& source) {
+    source.ApplyGameCaptureParams(0);
+}
+
+void ApplyScreenCapture(CVideoSource& source) {
+    source.ApplyScreenCaptureParams(0);
 }
 
 }  // namespace
 
-HRESULT DispatchKindSourceSetting(CVideoSource& source, std::u16string_view name, CString& value,
-                                  bool get, UINT origin) {
-    if (name.starts_with(u"Browser")) {
-        return DispatchBrowserSetting(source, name, value, get);
-    }
-    if (name == u"ConfigurationPage") {
-        return DispatchPluginSetting(source, name, value, get, origin);
-    }
-    if (name.starts_with(u"ScrCap")) {
-        return DispatchScreenCapture(source, name, value, get);
-    }
-    if (name.starts_with(u"GameCap")) {
-        return DispatchGameCapture(source, name, value, get);
-    }
-    if (name.starts_with(u"Replay")) {
-        return DispatchReplaySetting(source, name, value, get, origin);
-    }
-    return DispatchPluginSetting(source, name, value, get, origin);
-}
+void AppendSourceKindRows(std::vector<SourceKeyRow>& rows) {
+    // A source never built keeps the method for its first build; the method in use is not
+    // restarted for itself.
+    rows.push_back(
+        {u"prop:ScrCapMethod", kWholeName, kGetSet,
+         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+             return AccessInt(source.ScrCapMethod, call.value, call.get, [&source] {
+                 if (source.captureMode != -1 && source.captureMode != source.ScrCapMethod) {
+                     source.ApplyScreenCaptureParams(1);
+                 }
+             });
+         },
+         kScreenKinds, u"how the screen or window is captured, by number (3 the default)"});
+    rows.push_back({u"prop:ScrCapMethodCurrent", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value,
+                                      haldor::items::props::IntText(source.captureMode));
+                    },
+                    kScreenKinds, u"the capture method in use; -1 before the first capture"});
+    rows.push_back({u"prop:ScrCapDcCapDisabled", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, FlagText(source.screenCaptureDcDisabled));
+                    },
+                    kScreenKinds, u"1 when the window's own drawing cannot be captured, else 0"});
+    rows.push_back({u"prop:ScrCapLayered", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.ScrCapLayered, call.value, call.get,
+                                          [&source] { ApplyScreenCapture(source); });
+                    },
+                    kScreenKinds, u"1 (the default) captures layered windows too, 0 not"});
+    rows.push_back(
+        {u"prop:ScrCapOptCapture1", kWholeName, kGetSet,
+         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+             return AccessFlag(source.ScrCapOptCapture1, call.value, call.get, [&source] {
+                 source.ApplyScreenCaptureParams(OptCaptureRestarts(source) ? 1 : 0);
+             });
+         },
+         kScreenKinds,
+         u"1 (the default) captures a window through its own drawing, except a browser's "
+         u"window or a packaged application's frame; 0 never"});
+    rows.push_back({u"prop:ScrCapShowMouse", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.ScrCapShowMouse, call.value, call.get,
+                                          [&source] { ApplyScreenCapture(source); });
+                    },
+                    kScreenKinds, u"1 (the default) draws the mouse pointer, 0 not"});
+    rows.push_back({u"prop:ScrCapShowClicks", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.ScrCapShowClicks, call.value, call.get,
+                                          [&source] { ApplyScreenCapture(source); });
+                    },
+                    kScreenKinds, u"1 (the default) marks the mouse's clicks, 0 not"});
+    rows.push_back({u"prop:ScrCapTrackWindowTitle", kWholeName, kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::ScrCapTrackWindowTitle>, kScreenKinds,
+                    u"1 finds the window again by its title when it is opened anew, 0 not"});
 
-HRESULT DispatchGameCaptureFlag(CVideoSource& source, std::u16string_view name, CString& value,
-                                bool get) {
-    const FollowUp push = [&source] { source.ApplyGameCaptureParams(0); };
-    if (name == u"GameCapShowMouse") {
-        return AccessFlag(source.GameCapShowMouse, value, get, push);
-    }
-    if (name == u"GameCapSurfSharing") {
-        return AccessFlag(source.GameCapSurfSharing, value, get,
-                          [&source] { source.ApplyGameCaptureParams(1); });
-    }
-    if (name == u"GameCapTrackActive") {
-        return AccessFlag(source.GameCapTrackActive, value, get, nullptr);
-    }
-    if (name == u"GameCapTrackActiveFullscreen") {
-        return AccessFlag(source.GameCapTrackActiveFullscreen, value, get, nullptr);
-    }
-    if (name == u"GameCapHideInactive") {
-        return AccessFlag(source.GameCapHideInactive, value, get, nullptr);
-    }
-    return kSourcePropertyNotFound;
-}
+    rows.push_back({u"prop:GameCapSurfSharingCurrent", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AnswerSurfaceSharingInUse(source, call.value);
+                    },
+                    kGameKinds,
+                    u"the surface sharing in use, by number; -2 when the capture does not say"});
+    rows.push_back({u"prop:GameCapLastInst", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return FormatGameSourceText(source, call.value, source.resolvedTarget);
+                    },
+                    kGameKinds, u"the game last captured, as a game source's text names it"});
+    rows.push_back({u"prop:GameCapAlpha", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.GameCapAlpha, call.value, call.get,
+                                          [&source] { ApplyGameCapture(source); });
+                    },
+                    kGameKinds, u"1 keeps the game's transparency, 0 not"});
+    rows.push_back({u"prop:GameCapPlSmooth", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.GameCapPlSmooth, call.value, call.get,
+                                          [&source] { ApplyGameCapture(source); });
+                    },
+                    kGameKinds, u"1 smooths the captured pictures' timing, 0 not"});
+    rows.push_back({u"prop:GameCapFrameTimeLimit", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessInt64(source.GameCapFrameTimeLimit, call.value, call.get,
+                                           [&source] { ApplyGameCapture(source); });
+                    },
+                    kGameKinds,
+                    u"the shortest time between two captured pictures, in units of 100 ns (0: no "
+                    u"limit)"});
+    rows.push_back({u"prop:GameCapEnc", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessFlag(source.GameCapEnc, call.value, call.get,
+                                          [&source] { source.ApplyGameCaptureParams(1); });
+                    },
+                    kGameKinds, u"1 has the game's pictures encoded where they are made, 0 not"});
+    rows.push_back({u"prop:GameCapFormat", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessUnsigned(source.GameCapFormat, call.value, call.get,
+                                              [&source] {
+                                                  source.Reload();
+                                                  RefreshScenesOfItems(&source);
+                                              });
+                    },
+                    kGameKinds,
+                    u"the captured pictures' format, by number (0 the game's own); a set loads "
+                    u"the source again"});
+    AppendGameCaptureFlag(
+        rows, u"GameCapShowMouse",
+        [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+            return AccessFlag(source.GameCapShowMouse, call.value, call.get,
+                              [&source] { ApplyGameCapture(source); });
+        },
+        u"1 draws the mouse pointer over the game, 0 (the default) not");
+    AppendGameCaptureFlag(
+        rows, u"GameCapSurfSharing",
+        [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+            return AccessFlag(source.GameCapSurfSharing, call.value, call.get,
+                              [&source] { source.ApplyGameCaptureParams(1); });
+        },
+        u"1 takes the game's pictures by shared surfaces, 0 (the default) not");
+    AppendGameCaptureFlag(rows, u"GameCapTrackActive",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapTrackActive>,
+                          u"1 captures whichever game is in front, 0 (the default) the one named");
+    AppendGameCaptureFlag(rows, u"GameCapTrackActiveFullscreen",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapTrackActiveFullscreen>,
+                          u"1 (the default) follows only full-screen games in front, 0 any");
+    AppendGameCaptureFlag(rows, u"GameCapHideInactive",
+                          StoredSetting<AccessFlag, &CVideoSource::GameCapHideInactive>,
+                          u"1 shows the placeholder once the game sends no new pictures, 0 (the "
+                          u"default) keeps its last picture");
 
-HRESULT DispatchBrowserQuery(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    if (name == u"BrowserRenderPID") {
-        DWORD processId = 0;
-        if (source.browser && FAILED(source.browser->GetRenderProcessId(&processId))) {
-            processId = 0;
-        }
-        CString text;
-        text.Format(u"%u", processId);
-        return AnswerGetOnly(value, get, text);
-    }
-    if (name == u"BrowserLoadStatus") {
-        if (!get) {
-            return E_INVALIDARG;
-        }
-        if (!source.browserCallback) {
-            return kNoLoadStatus;
-        }
-        return Answer(value, LoadStatusText(source.browserCallback->PageState()));
-    }
-    return kSourcePropertyNotFound;
+    rows.push_back({u"prop:ConfigurationPage", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return source.GetConfigurationPage(call.value);
+                    },
+                    kPageKinds,
+                    u"the address of the page's settings page, as the page reported it"});
+    rows.push_back({u"prop:SwfParams", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, source.configurationPage);
+                    },
+                    kPageKinds, u"the settings page found beside the page's file"});
+    rows.push_back({u"prop:SwfWrapper", kWholeName, kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::SwfWrapper, RequestSourceRefresh>,
+                    kPageKinds,
+                    u"1 shows the page's file inside a wrapper page, 0 not; a set builds the "
+                    u"source again"});
+    rows.push_back({u"prop:dllgrant", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessDllGrant(source, call.value, call.get, call.origin);
+                    },
+                    kPageKinds,
+                    u"the grant that lets the page call script plug-ins; only full trust (255) "
+                    u"sets it"});
+    rows.push_back({u"prop:dlldogrant", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessDoGrant(source, call.value, call.get, call.origin);
+                    },
+                    kPageKinds,
+                    u"1 while the grant matches the page's address, else 0; a set of 1 grants "
+                    u"it, 0 withdraws it (full trust, 255, only)"});
 }
 
 }  // namespace haldor::sources::props

@@ -69,12 +69,18 @@ HRESULT CVideoSource::Start() {
 
 HRESULT CVideoSource::CreateOutputViewer() {
     graphObject.Reset();
-    renderObject.Reset();
+    {
+        CAutoLock lock(GetRenderLock());
+        renderObject.Reset();
+    }
     objectId.Empty();
     OutputViewerObjects shown;
     if (owner != nullptr && owner->m_outputViewers.Find(item, &shown)) {
         graphObject = shown.graph;
-        renderObject = shown.render;
+        {
+            CAutoLock lock(GetRenderLock());
+            renderObject = shown.render;
+        }
         objectId = shown.objectId;
         outputShown = shown.scheduleEnabled != 0 ? 0 : 1;
     }
@@ -169,8 +175,11 @@ void CVideoSource::Unload() {
     itemScripting.reset();       // no movie or page call reaches the source from here on
     ReleaseSystemAudioLink(*this);
     audioObject.Reset();
-    renderObject.Reset();
-    rotationWrapper.Reset();
+    {
+        CAutoLock lock(GetRenderLock());
+        renderObject.Reset();
+        rotationWrapper.Reset();
+    }
     objectText.Empty();
 
     sharedState = 0;

@@ -1,6 +1,5 @@
-// The entry operations of the source property road, the change announcement and the order in
-// which names are compared; the families themselves are in source_*_properties.cpp and
-// source_device_queries.cpp.
+// The entry operations of the source property road and the change announcement; the names are
+// the rows of the source's key table (sources/source_key_table.h).
 #include "sources/source_properties.h"
 
 #include <string_view>
@@ -8,56 +7,9 @@
 
 #include "items/item_prop_change_event.h"
 #include "items/video_item.h"
-#include "sources/source_property_families.h"
+#include "sources/source_key_table.h"
 #include "sources/source_presentation.h"
 #include "sources/video_source.h"
-
-namespace {
-
-constexpr std::u16string_view kSettingPrefix = u"prop:";
-
-// Whole names that do not begin with "sync:": the device queries, the source's own queries, the
-// browser queries, the control values, and last the presentation host.
-HRESULT DispatchWholeQuery(CVideoSource& source, const WCHAR* whole, std::u16string_view name,
-                           CString& value, bool get, UINT origin) {
-    if (name.starts_with(u"dlgsupported:") || name.starts_with(u"elgato") ||
-        name == u"checkrealsenseavailable" || name == u"LiveSrcFormats" ||
-        name.starts_with(u"utils:")) {
-        return haldor::sources::props::DispatchDeviceQuery(source, name, value, get);
-    }
-    if (name == u"itemlist" || name == u"mixerresolution" || name == u"screenresolution" ||
-        name == u"FileInfo") {
-        return haldor::sources::props::DispatchSourceQuery(source, name, value, get);
-    }
-    if (name.starts_with(u"Browser")) {
-        return haldor::sources::props::DispatchBrowserQuery(source, name, value, get);
-    }
-    if (name.starts_with(u"IAMCameraControl:") || name.starts_with(u"IAMVideoProcAmp:") ||
-        name.starts_with(u"IAMCrossbar_1:") || name.starts_with(u"IAMCrossbar_2:") ||
-        name.starts_with(u"LiveSrcExt:")) {
-        return haldor::sources::props::DispatchControlValueRequest(source, name, value, get);
-    }
-    return AskPresentationHost(source, whole, value, get, origin);
-}
-
-// A "prop:" name after the cut. The families' names are distinct and no name of one family
-// begins with another's prefix, so asking them in turn keeps the comparison order.
-HRESULT DispatchSetting(CVideoSource& source, std::u16string_view name, CString& value, bool get,
-                        UINT origin) {
-    for (const auto family :
-         {haldor::sources::props::DispatchSourceIdentity,
-          haldor::sources::props::DispatchSourceAudio, haldor::sources::props::DispatchSourceStream,
-          haldor::sources::props::DispatchSourceEffect,
-          haldor::sources::props::DispatchRenderPlaybackSetting}) {
-        const HRESULT hr = family(source, name, value, get);
-        if (hr != kSourcePropertyNotFound) {
-            return hr;
-        }
-    }
-    return haldor::sources::props::DispatchKindSourceSetting(source, name, value, get, origin);
-}
-
-}  // namespace
 
 HRESULT SetSourceProperty(CVideoSource& source, const WCHAR* name, const WCHAR* value,
                           UINT origin) {
@@ -102,25 +54,23 @@ HRESULT DispatchSourceProperty(CVideoSource& source, const WCHAR* name, CString&
         return kSourcePropertyNotFound;
     }
     const std::u16string_view whole(name);
-    const HRESULT command =
-        haldor::sources::props::DispatchSourceCommand(source, whole, value, get);
-    if (command != kSourcePropertyNotFound) {
-        return command;
+    const haldor::sources::props::SourceKeyRow* row =
+        haldor::sources::props::FindSourceKeyRow(whole);
+    if (row == nullptr) {
+        // The slide show's own names are its plug-in's: a whole name no row has is asked of it.
+        return whole.starts_with(u"prop:") ? kSourcePropertyNotFound
+                                           : AskPresentationHost(source, name, value, get, origin);
     }
-    if (whole.starts_with(kSettingPrefix)) {
-        return DispatchSetting(source, whole.substr(kSettingPrefix.size()), value, get, origin);
+    if (row->applies != nullptr) {
+        const HRESULT applies = row->applies(source);
+        if (applies != S_OK) {
+            return applies;
+        }
     }
-    if (whole.starts_with(u"global:")) {
-        return haldor::sources::props::DispatchGlobalCameraProperty(source, whole, value, get);
+    if (row->directions ==
+        (get ? haldor::sources::props::kSetOnly : haldor::sources::props::kGetOnly)) {
+        return row->refusal;
     }
-    if (whole.starts_with(u"GameCap")) {
-        return haldor::sources::props::DispatchGameCaptureFlag(source, whole, value, get);
-    }
-    if (whole.starts_with(u"stats:")) {
-        return haldor::sources::props::DispatchSourceStatistics(source, whole, value, get);
-    }
-    if (whole.starts_with(u"sync:")) {
-        return haldor::sources::props::DispatchSyncProperty(source, whole, value, get);
-    }
-    return DispatchWholeQuery(source, name, whole, value, get, origin);
+    haldor::sources::props::SourceKeyCall call{whole, value, get, origin};
+    return row->handle(source, *row, call);
 }

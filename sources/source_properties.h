@@ -5,10 +5,11 @@
 // HRESULT_FROM_WIN32(ERROR_NOT_FOUND), and the item's own names are tried.
 //
 // Names: command and query names are compared whole ("refresh", "itemlist", "FileInfo"); settings
-// carry the prefix "prop:" and are compared after it ("prop:volume" is "volume"). Prefix families
-// ("dlgsupported:", "utils:", "presproperty:", "key_", ...) are closed: a name that begins with
-// a family's prefix but names none of its members is unknown, and later names are not tried.
-// Comparisons are exact and case-sensitive.
+// carry the prefix "prop:" ("prop:volume"). Each name is a row of one table
+// (sources/source_key_table.h), which also lists them; a few families take a member after their
+// prefix ("prop:presproperty:KEY", "IAMCrossbar_1:pincounts"). Comparisons are exact and
+// case-sensitive. A whole name no row has is asked of the slide show's plug-in, where the source
+// has one.
 //
 // Results: S_OK; E_INVALIDARG for a set of a get-only name or a get of a command; E_UNEXPECTED
 // where a name needs a part the source lacks; the engine's answer where a name says so. A set's

@@ -1,6 +1,6 @@
 // The command names of a source: "reconnect" and "noreconnect", sent after a device's property
 // dialog closed (whether the device must be opened again), and "refresh", which rebuilds the
-// source from its settings. A get gives E_INVALIDARG; a set ignores its value and answers S_OK.
+// source from its settings. Each is set only; a set ignores its value and answers S_OK.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
 #include "sources/live_device_appliers.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -185,18 +186,32 @@ HRESULT Refresh(CVideoSource& source) {
 
 }  // namespace
 
-HRESULT DispatchSourceCommand(CVideoSource& source, std::u16string_view name, CString&, bool get) {
-    HRESULT (*command)(CVideoSource&) = nullptr;
-    if (name == u"reconnect") {
-        command = Reconnect;
-    } else if (name == u"noreconnect") {
-        command = NoReconnect;
-    } else if (name == u"refresh") {
-        command = Refresh;
-    } else {
-        return kSourcePropertyNotFound;
-    }
-    return get ? E_INVALIDARG : command(source);
+void AppendSourceCommandRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"reconnect",
+                    kWholeName,
+                    kSetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall&) {
+                        return Reconnect(source);
+                    },
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"any value: after the device's settings dialog closed, opens the device "
+                    u"again and applies every setting to it"});
+    rows.push_back({u"noreconnect",
+                    kWholeName,
+                    kSetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall&) {
+                        return NoReconnect(source);
+                    },
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"any value: after the device's settings dialog closed, keeps the device "
+                    u"open and applies its effect settings and format"});
+    rows.push_back(
+        {u"refresh",
+         kWholeName,
+         kSetOnly,
+         [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall&) { return Refresh(source); },
+         {},
+         u"any value: builds the source again from its settings"});
 }
 
 }  // namespace haldor::sources::props

@@ -1,13 +1,13 @@
-// How a source's picture is prepared (deinterlacing, HDR, colour conversion, mipmaps, zoom,
-// orientation, low-power running) and how a media file plays (in and out points, cue points,
-// playlist, what happens at its start and end). Values the render thread draws with change under
-// the render lock.
+// How a source's picture is prepared: deinterlacing, HDR, colour conversion, mipmaps, zoom,
+// orientation and low-power running. Values the render thread draws with change under the render
+// lock.
 #include <string_view>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "items/item_property_values.h"
 #include "items/video_item.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -100,107 +100,120 @@ HRESULT AccessAngle(CVideoSource& source, CString& value, bool get) {
     return S_OK;
 }
 
-HRESULT DispatchRenderOption(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    const FollowUp postProcess = [&source] {
-        source.ApplyPostProcessParams();
-        RefreshScenesOfItems(&source);
-        source.StorePlaylistPosition();
-    };
-    if (name == u"fdeinterlace") {
-        return AccessInt(source.fdeinterlace, value, get, postProcess);
-    }
-    if (name == u"hdr") {
-        return AccessInt(source.hdr, value, get, postProcess);
-    }
-    if (name == u"yuvtorgb") {
-        return AccessText(source.yuvtorgb, value, get, [&source] {
-            source.ApplyYuvToRgb();
-            RefreshScenesOfItems(&source);
-            source.StorePlaylistPosition();
-        });
-    }
-    if (name == u"mipmaps") {
-        return AccessMipmaps(source, value, get);
-    }
-    if (name == u"autoresdet") {
-        return AccessFlag(source.autoresdet, value, get, nullptr);
-    }
-    if (name == u"keeploaded") {
-        return AccessFlag(source.keeploaded, value, get, nullptr);
-    }
-    if (name == u"RefreshOnScnLoad") {
-        return AccessFlag(source.RefreshOnScnLoad, value, get, nullptr);
-    }
-    if (name == u"RefreshOnSrcShow") {
-        return AccessFlag(source.RefreshOnSrcShow, value, get, nullptr);
-    }
-    if (name == u"zoom") {
-        return AccessZoom(source, value, get);
-    }
-    if (name == u"LowPower") {
-        return AccessInt(source.LowPower, value, get, [&source] { source.ApplyRunState(); });
-    }
-    if (name.starts_with(u"or_")) {
-        if (name == u"or_enable") {
-            return AccessOrientation(source, source.or_enable, value, get);
-        }
-        if (name == u"or_mode") {
-            return AccessOrientation(source, source.or_mode, value, get);
-        }
-        return name == u"or_angle" ? AccessAngle(source, value, get) : kSourcePropertyNotFound;
-    }
-    return kSourcePropertyNotFound;
-}
-
-HRESULT DispatchPlayback(CVideoSource& source, std::u16string_view name, CString& value, bool get) {
-    const FollowUp storePosition = [&source] { source.StorePlaylistPosition(); };
-    if (name == u"InPoint") {
-        return AccessInt64(source.InPoint, value, get, storePosition);
-    }
-    if (name == u"OutPoint") {
-        return AccessInt64(source.OutPoint, value, get, storePosition);
-    }
-    if (name == u"CuePoints") {
-        return AccessText(source.CuePoints, value, get, [&source] {
-            source.ParseCuePoints();
-            source.StorePlaylistPosition();
-        });
-    }
-    if (name == u"FilePlaylist") {
-        return AccessText(source.FilePlaylist, value, get, [&source] {
-            source.RebuildPlaylist();
-            source.LoadPlaylistPosition();
-            source.ApplyVolume();
-        });
-    }
-    if (name == u"OpWhenFinished") {
-        return AccessInt(source.OpWhenFinished, value, get, nullptr);
-    }
-    if (name == u"StartOnLoad") {
-        return AccessFlag(source.StartOnLoad, value, get, nullptr);
-    }
-    if (name == u"StartOnSrcShow") {
-        return AccessFlag(source.StartOnSrcShow, value, get, nullptr);
-    }
-    if (name == u"RememberPosition") {
-        return AccessFlag(source.RememberPosition, value, get, nullptr);
-    }
-    if (name == u"LastPosition") {
-        return AccessInt64(source.LastPosition, value, get, nullptr);
-    }
-    if (name == u"DumpOnStart") {
-        return AccessFlag(source.DumpOnStart, value, get, nullptr);
-    }
-    return kSourcePropertyNotFound;
+HRESULT RefreshPostProcess(CVideoSource& source) {
+    source.ApplyPostProcessParams();
+    RefreshScenesOfItems(&source);
+    source.StorePlaylistPosition();
+    return S_OK;
 }
 
 }  // namespace
 
-HRESULT DispatchRenderPlaybackSetting(CVideoSource& source, std::u16string_view name,
-                                      CString& value, bool get) {
-    const HRESULT hr = DispatchRenderOption(source, name, value, get);
-    return hr != kSourcePropertyNotFound ? hr : DispatchPlayback(source, name, value, get);
+void AppendSourceRenderRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:fdeinterlace",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessInt(source.fdeinterlace, call.value, call.get,
+                                         [&source] { RefreshPostProcess(source); });
+                    },
+                    {},
+                    u"how interlaced pictures are joined: 0 not at all (the default), 3 in the "
+                    u"post-processing, other numbers by the source's own method"});
+    rows.push_back({u"prop:hdr",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessInt(source.hdr, call.value, call.get,
+                                         [&source] { RefreshPostProcess(source); });
+                    },
+                    {},
+                    u"how a high-dynamic-range picture is mapped: 0 not at all (the default)"});
+    rows.push_back({u"prop:yuvtorgb",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessText(source.yuvtorgb, call.value, call.get, [&source] {
+                            source.ApplyYuvToRgb();
+                            RefreshScenesOfItems(&source);
+                            source.StorePlaylistPosition();
+                        });
+                    },
+                    {},
+                    u"the colour conversion of YUV pictures (empty: the picture's own)"});
+    rows.push_back({u"prop:mipmaps",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessMipmaps(source, call.value, call.get);
+                    },
+                    {},
+                    u"1 draws the picture smooth when shown much smaller, 0 not"});
+    rows.push_back({u"prop:autoresdet",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::autoresdet>,
+                    {},
+                    u"1 (the default) lets a device change its picture format, 0 holds it"});
+    rows.push_back({u"prop:keeploaded",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::keeploaded>,
+                    {},
+                    u"1 keeps the source loaded while no scene shows it, 0 not"});
+    rows.push_back({u"prop:RefreshOnScnLoad",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::RefreshOnScnLoad>,
+                    {},
+                    u"1 builds the source again each time its scene is loaded, 0 not"});
+    rows.push_back({u"prop:RefreshOnSrcShow",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::RefreshOnSrcShow>,
+                    {},
+                    u"1 builds the source again each time an item shows it, 0 not"});
+    rows.push_back({u"prop:zoom",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessZoom(source, call.value, call.get);
+                    },
+                    {},
+                    u"LEFT,TOP,RIGHT,BOTTOM: the part of the picture shown, as fractions of it "
+                    u"(0,0,1,1 the whole); fewer than four numbers change nothing"});
+    rows.push_back({u"prop:LowPower",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessInt, &CVideoSource::LowPower, &CVideoSource::ApplyRunState>,
+                    {},
+                    u"while no item shows the source: 0 it keeps running, 2 (the default) it "
+                    u"pauses, other numbers stop it"});
+    rows.push_back({u"prop:or_enable",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessOrientation(source, source.or_enable, call.value, call.get);
+                    },
+                    {},
+                    u"1 turns or mirrors the picture as prop:or_mode and prop:or_angle say, 0 "
+                    u"shows it as it comes"});
+    rows.push_back({u"prop:or_mode",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessOrientation(source, source.or_mode, call.value, call.get);
+                    },
+                    {},
+                    u"how the picture is turned or mirrored, by number"});
+    rows.push_back({u"prop:or_angle",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessAngle(source, call.value, call.get);
+                    },
+                    {},
+                    u"the picture's turn in degrees, kept as 0 to 359"});
 }
 
 }  // namespace haldor::sources::props

@@ -10,6 +10,7 @@
 #include "common/xml/xml_parser2.h"
 #include "items/item_property_values.h"
 #include "outputs/output_viewers.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -137,19 +138,37 @@ HRESULT AccessReplaySoundDevice(CVideoSource& source, CString& value, bool get, 
     return S_OK;
 }
 
+HRESULT AppliesToReplayViewer(CVideoSource& source) {
+    return source.type == SOURCE_KIND_OUTPUT_VIEWER && source.owner != nullptr ? S_OK
+                                                                               : E_UNEXPECTED;
+}
+
 }  // namespace
 
-HRESULT DispatchReplaySetting(CVideoSource& source, std::u16string_view name, CString& value,
-                              bool get, UINT origin) {
-    const bool active = name == u"ReplayActive";
-    if (!active && name != u"ReplaySounddev") {
-        return kSourcePropertyNotFound;
-    }
-    if (source.type != SOURCE_KIND_OUTPUT_VIEWER || source.owner == nullptr) {
-        return E_UNEXPECTED;
-    }
-    return active ? AccessReplayActive(source, value, get)
-                  : AccessReplaySoundDevice(source, value, get, origin);
+void AppendSourceReplayRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:ReplayActive",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessReplayActive(source, call.value, call.get);
+                    },
+                    {SOURCE_KIND_OUTPUT_VIEWER},
+                    u"1 while the replay the viewer shows keeps the program, 0 while its output "
+                    u"waits, -1 without such an output, -2 when the output keeps no replay; a "
+                    u"set of 1 starts keeping, 0 stops; E_UNEXPECTED for other kinds",
+                    E_INVALIDARG,
+                    AppliesToReplayViewer});
+    rows.push_back({u"prop:ReplaySounddev",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessReplaySoundDevice(source, call.value, call.get, call.origin);
+                    },
+                    {SOURCE_KIND_OUTPUT_VIEWER},
+                    u"the sound device the replay plays to, by number (-1 without a replay "
+                    u"output); a set moves every viewer of the output to it",
+                    E_INVALIDARG,
+                    AppliesToReplayViewer});
 }
 
 }  // namespace haldor::sources::props

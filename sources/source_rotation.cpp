@@ -97,7 +97,10 @@ void CVideoSource::BuildRotationWrapper() {
         renderObjectId = objectId;
     }
     objectId = renderObjectId;
-    rotationWrapper = renderObject;
+    {
+        CAutoLock lock(GetRenderLock());
+        rotationWrapper = renderObject;
+    }
     if (or_enable == 0 || !rotationWrapper || !renderEngine) {
         return;
     }
@@ -120,6 +123,7 @@ void CVideoSource::BuildRotationWrapper() {
     ComPtr<IRenderObject> wrapper =
         CreateRotationWrapper(*renderEngine, *text, wrapperId, objectId);
     if (wrapper) {
+        CAutoLock lock(GetRenderLock());
         rotationWrapper = wrapper;
         objectId = wrapperId;
     }

@@ -2,11 +2,13 @@
 // stream correction, whether its graph runs, its clock and signal options, its capture mode and
 // its frame-time limit.
 #include <string_view>
+#include <vector>
 
 #include "engines/mediagraph/media_graph.h"
 #include "items/item_property_values.h"
 #include "platform/com/com_ptr.h"
 #include "sources/effect_parts.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -77,43 +79,76 @@ HRESULT AccessStreamActive(CVideoSource& source, CString& value, bool get) {
 
 }  // namespace
 
-HRESULT DispatchSourceStream(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    const FollowUp refresh = [&source] { RequestSourceRefresh(source); };
-    const FollowUp applyStreamDelay = [&source] { source.ApplyStreamDelay(); };
-    if (name == u"hwencoder") {
-        if (!get) {
-            return E_INVALIDARG;
-        }
-        value = EncodesInHardware(source) ? u"1" : u"0";
-        return S_OK;
-    }
-    if (name == u"StreamDelay") {
-        return AccessNonNegativeInt64(source.StreamDelay, value, get, applyStreamDelay);
-    }
-    if (name == u"ReduceDelay") {
-        return AccessInt(source.ReduceDelay, value, get, applyStreamDelay);
-    }
-    if (name == u"StreamPause") {
-        return AccessStreamPause(source, value, get);
-    }
-    if (name == u"StreamActive") {
-        return AccessStreamActive(source, value, get);
-    }
-    if (name == u"LiveClockSync") {
-        return AccessInt(source.LiveClockSync, value, get, refresh);
-    }
-    if (name == u"LiveDetectSignal") {
-        return AccessFlag(source.LiveDetectSignal, value, get, nullptr);
-    }
-    if (name == u"LiveSrcMode") {
-        return AccessInt(source.LiveSrcMode, value, get, refresh);
-    }
-    if (name == u"FrametimeLimit") {
-        return AccessNonNegativeInt64(source.FrametimeLimit, value, get,
-                                      [&source] { source.ApplyFrameRateConversion(); });
-    }
-    return kSourcePropertyNotFound;
+void AppendSourceStreamRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"prop:hwencoder",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        call.value = EncodesInHardware(source) ? u"1" : u"0";
+                        return S_OK;
+                    },
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"1 when the device encodes its stream itself, else 0"});
+    rows.push_back({u"prop:StreamDelay",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessNonNegativeInt64, &CVideoSource::StreamDelay,
+                                  &CVideoSource::ApplyStreamDelay>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"how long the live picture and sound are held back, in units of 100 ns (a "
+                    u"negative number is 0)"});
+    rows.push_back(
+        {u"prop:ReduceDelay",
+         kWholeName,
+         kGetSet,
+         StoredSetting<AccessInt, &CVideoSource::ReduceDelay, &CVideoSource::ApplyStreamDelay>,
+         {SOURCE_KIND_CAPTURE_DEVICE},
+         u"1 lets the stream correction drop what lags, 0 not"});
+    rows.push_back({u"prop:StreamPause",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessStreamPause(source, call.value, call.get);
+                    },
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"1 holds the live stream's output, 0 lets it run; E_NOTIMPL without a "
+                    u"stream correction"});
+    rows.push_back({u"prop:StreamActive",
+                    kWholeName,
+                    kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AccessStreamActive(source, call.value, call.get);
+                    },
+                    {},
+                    u"1 while the source's graph runs or is paused; a set of 1 runs it, 0 stops "
+                    u"it"});
+    rows.push_back({u"prop:LiveClockSync",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessInt, &CVideoSource::LiveClockSync, RequestSourceRefresh>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"how the device's clock is followed (0 the default); a set builds the "
+                    u"source again"});
+    rows.push_back({u"prop:LiveDetectSignal",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessFlag, &CVideoSource::LiveDetectSignal>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"1 (the default) watches the device for a lost signal, 0 not"});
+    rows.push_back({u"prop:LiveSrcMode",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessInt, &CVideoSource::LiveSrcMode, RequestSourceRefresh>,
+                    {SOURCE_KIND_CAPTURE_DEVICE},
+                    u"how the device is captured (0 the default); a set builds the source again"});
+    rows.push_back({u"prop:FrametimeLimit",
+                    kWholeName,
+                    kGetSet,
+                    StoredSetting<AccessNonNegativeInt64, &CVideoSource::FrametimeLimit,
+                                  &CVideoSource::ApplyFrameRateConversion>,
+                    {},
+                    u"the shortest time between two pictures, in units of 100 ns (0: no limit; a "
+                    u"negative number is 0)"});
 }
 
 }  // namespace haldor::sources::props

@@ -14,6 +14,7 @@
 #include "platform/text/number_parse.h"
 #include "records/sync_group_list.h"
 #include "scenes/scene_config.h"
+#include "sources/source_key_table.h"
 #include "sources/source_property_families.h"
 #include "sources/video_source.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 using haldor::items::props::Answer;
 
-std::u16string_view Member(std::u16string_view name) {
-    return name.substr(name.find(u':') + 1);
-}
-
-HRESULT AnswerFrames(CVideoSource& source, CString& value, bool get) {
-    if (!get) {
-        return E_INVALIDARG;
-    }
+HRESULT AnswerFrames(CVideoSource& source, CString& value) {
     if (!source.renderObject) {
         return E_UNEXPECTED;
     }
@@ -107,49 +101,73 @@ HRESULT AccessState(CVideoSync& group, CString& value, bool get) {
     return E_INVALIDARG;
 }
 
-}  // namespace
-
-HRESULT DispatchSourceStatistics(CVideoSource& source, std::u16string_view name, CString& value,
-                                 bool get) {
-    return Member(name) == u"frames" ? AnswerFrames(source, value, get) : kSourcePropertyNotFound;
+// A name of the source's group, read or written through `access`; E_UNEXPECTED outside a group.
+template <class Access>
+HRESULT WithGroup(CVideoSource& source, Access access) {
+    return source.syncGroup ? access(*source.syncGroup.Get()) : E_UNEXPECTED;
 }
 
-HRESULT DispatchSyncProperty(CVideoSource& source, std::u16string_view name, CString& value,
-                             bool get) {
-    const std::u16string_view member = Member(name);
-    const bool getOnly =
-        member == u"duration" || member == u"count" || member == u"syncable" || member == u"list";
-    const bool needsGroup =
-        member == u"position" || member == u"state" || member == u"duration" || member == u"count";
-    if (!getOnly && !needsGroup) {
-        return kSourcePropertyNotFound;
-    }
-    if (getOnly && !get) {
-        return E_INVALIDARG;
-    }
-    if (member == u"syncable") {
-        return Answer(value, source.playable != 0 ? u"1" : u"0");
-    }
-    if (member == u"list") {
-        return AnswerGroupList(source, value);
-    }
-    if (!source.syncGroup) {
-        return E_UNEXPECTED;
-    }
-    CVideoSync& group = *source.syncGroup.Get();
-    if (member == u"position") {
-        if (get) {
-            return Answer(value, Int64Text(group.GetGraphTime()));
-        }
-        return group.Seek(ParseInt64(value.GetString(), 10));
-    }
-    if (member == u"duration") {
-        return Answer(value, Int64Text(group.GetDuration()));
-    }
-    if (member == u"count") {
-        return Answer(value, haldor::items::props::IntText(group.GetCount()));
-    }
-    return AccessState(group, value, get);
+const std::vector<SourceKind> kSyncKinds{SOURCE_KIND_MEDIA_FILE};
+
+}  // namespace
+
+void AppendSourceSyncRows(std::vector<SourceKeyRow>& rows) {
+    rows.push_back({u"stats:frames",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AnswerFrames(source, call.value);
+                    },
+                    {},
+                    u"the pictures the source's render object has drawn; E_UNEXPECTED without "
+                    u"one"});
+    rows.push_back({u"sync:syncable",
+                    kWholeName,
+                    kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return Answer(call.value, source.playable != 0 ? u"1" : u"0");
+                    },
+                    {},
+                    u"1 when the source plays in a synchronisation group, else 0"});
+    rows.push_back({u"sync:list", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return AnswerGroupList(source, call.value);
+                    },
+                    kSyncKinds,
+                    u"the other groups in the source's scenes, as an XML \"objects\" list of "
+                    u"id and owner"});
+    rows.push_back({u"sync:position", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return WithGroup(source, [&call](CVideoSync& group) {
+                            return call.get ? Answer(call.value, Int64Text(group.GetGraphTime()))
+                                            : group.Seek(ParseInt64(call.value.GetString(), 10));
+                        });
+                    },
+                    kSyncKinds,
+                    u"the group's position in units of 100 ns; a set seeks there; E_UNEXPECTED "
+                    u"outside a group"});
+    rows.push_back({u"sync:state", kWholeName, kGetSet,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return WithGroup(source, [&call](CVideoSync& group) {
+                            return AccessState(group, call.value, call.get);
+                        });
+                    },
+                    kSyncKinds, u"running or stopped; a set to the state it has answers S_FALSE"});
+    rows.push_back({u"sync:duration", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return WithGroup(source, [&call](CVideoSync& group) {
+                            return Answer(call.value, Int64Text(group.GetDuration()));
+                        });
+                    },
+                    kSyncKinds, u"the group's length in units of 100 ns"});
+    rows.push_back({u"sync:count", kWholeName, kGetOnly,
+                    [](CVideoSource& source, const SourceKeyRow&, SourceKeyCall& call) {
+                        return WithGroup(source, [&call](CVideoSync& group) {
+                            return Answer(call.value,
+                                          haldor::items::props::IntText(group.GetCount()));
+                        });
+                    },
+                    kSyncKinds, u"how many sources the group plays"});
 }
 
 }  // namespace haldor::sources::props

@@ -361,6 +361,7 @@ public:
     ComPtr<IRenderEngine> renderEngine;     // taken from the owner at each creation
     ComPtr<IJXMediaGraph> graphObject;      // the media graph or capture; effects are found on it
     ComPtr<IJXMediaGraph> effectContainer;  // a shared source's; preferred to the graph object
+    // The render thread draws these under the render lock: they change only under it.
     ComPtr<IRenderObject> renderObject;
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
     CString renderObjectId;       // the render object's own id, while a wrapper's is the object id

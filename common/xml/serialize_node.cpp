@@ -95,7 +95,9 @@ HRESULT CXMLSerializeNode::WriteDocumentTextWith(const WCHAR* element, int mode,
             return hr;
         }
         root.m_stream = std::make_shared<haldor::xml::StreamedDocument>(root.node);
-        root.m_stream->text.Reserve(utf8.capacity());
+        if (utf8.empty()) {
+            root.m_stream->text.WriteInto(std::move(utf8));
+        }
         root.m_streamElement = root.m_stream->text.Document();
         CXMLSerializeNode top = root.GetChild(element, NODE_ELEMENT, true);
         bool written = write(context, top);

@@ -97,9 +97,10 @@ public:
     // element in mode `mode`. The text is written as the records go, without a tree; when they
     // write out of document order (see xml_text_stream.h) they are written again through a tree,
     // so the text is the same either way; `streamed` (may be null) tells which way it went.
-    // A caller that expects a long text reserves that much in `utf8` first: the text is written
-    // into room of that size from the start. S_OK; E_FAIL when `write` gives false (`utf8`
-    // untouched); E_OUTOFMEMORY.
+    // An empty `utf8` lends its memory: the text is written into it, so a caller that writes a
+    // long text again and again passes the string of the last one, emptied, and no fresh memory
+    // is taken. S_OK; E_FAIL when `write` gives false (`utf8` holds what it held, though an
+    // empty one may have lost its memory); E_OUTOFMEMORY.
     template <class Write>
     static HRESULT WriteDocumentText(const WCHAR* element, int mode, Write&& write,
                                      std::string& utf8, bool* streamed = nullptr) {

@@ -971,18 +971,35 @@ HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml
     }
     // The reader declines every text with a NUL, so one is looked for only here.
     const std::string_view text = table->text.View();
+    HRESULT hr = S_OK;
     if (nulRefused && std::memchr(text.data(), '\0', text.size()) != nullptr) {
-        Clear();
-        return E_INVALIDARG;
+        hr = E_INVALIDARG;
+    } else {
+        // What the reader declines, pugixml parses as before (from a copy of its own), refusing
+        // or taking it.
+        hr = ParseResultToHresult(
+            m_document.load_buffer(text.data(), text.size(), kXmlParseOptions, encoding));
+        if (SUCCEEDED(hr) && !IsWellShaped(m_document)) {
+            hr = E_INVALIDARG;
+        }
     }
-    // What the reader declines, pugixml parses as before, refusing or taking it.
-    const HRESULT hr = ParseResultToHresult(m_document.load_buffer(
-        table->text.View().data(), table->text.View().size(), kXmlParseOptions, encoding));
-    if (FAILED(hr) || !IsWellShaped(m_document)) {
+    if (FAILED(hr)) {
         Clear();
-        return FAILED(hr) ? hr : E_INVALIDARG;
     }
-    return S_OK;
+    KeepTable(std::move(table));
+    return hr;
+}
+
+std::unique_ptr<XmlTable> Document::TakeTable() {
+    if (m_spareTable != nullptr) {
+        return std::move(m_spareTable);
+    }
+    return std::make_unique<XmlTable>();
+}
+
+void Document::KeepTable(std::unique_ptr<XmlTable> table) {
+    table->Reset();
+    m_spareTable = std::move(table);
 }
 
 bool Document::BecomeTree() const {
@@ -1028,7 +1045,7 @@ bool Document::BecomeTree() const {
 HRESULT Document::LoadXml(std::u16string_view text) {
     Clear();
     try {
-        auto table = std::make_unique<XmlTable>();
+        std::unique_ptr<XmlTable> table = TakeTable();
         // A text of ASCII, as documents nearly always are, converts in one pass into room of its
         // length. A unit beyond ASCII needs more: the rest is measured from there, and the room
         // grows once. A text too large for the caches to keep goes past them to memory, which
@@ -1065,7 +1082,7 @@ HRESULT Document::LoadFile(std::u16string_view path) {
         return hr;
     }
     try {
-        auto table = std::make_unique<XmlTable>();
+        std::unique_ptr<XmlTable> table = TakeTable();
         // The reader takes UTF-8 alone; pugixml finds the encoding of the rest.
         const bool readable = ReadAsUtf8(std::string_view(bytes.data(), bytes.size()));
         table->text.Adopt(std::move(bytes));
@@ -1104,7 +1121,9 @@ void Document::Clear() {
     m_fieldLayouts.Forget();
     m_document.reset();
     m_readTable = nullptr;
-    m_table.reset();
+    if (m_table != nullptr) {
+        KeepTable(std::move(m_table));
+    }
     m_treeOfRow.clear();
     m_treeOfAttribute.clear();
     m_unitsLeftOut = 0;

@@ -294,7 +294,8 @@ public:
     // E_INVALIDARG for an empty path or one holding a NUL.
     HRESULT SaveToFile(std::u16string_view path) const;
 
-    // Removes every node (and forgets the units left out of their texts).
+    // Removes every node (and forgets the units left out of their texts). The memory a loaded
+    // text took stays with the document for its next load.
     void Clear();
     // Appends the XML declaration `version="..." encoding="..."` as a processing instruction.
     // E_UNEXPECTED when the document already has nodes; E_INVALIDARG for a NUL in either text.
@@ -322,6 +323,10 @@ private:
     // refused (E_INVALIDARG) rather than parsed up to it.
     HRESULT Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml_encoding encoding,
                  bool nulRefused = false);
+    // The spare table, or a new one.
+    std::unique_ptr<XmlTable> TakeTable();
+    // Empties a table that no longer answers and keeps it as the spare.
+    void KeepTable(std::unique_ptr<XmlTable> table);
     // Parses the loaded table's text into the tree and maps the table's rows to its nodes; true
     // at once when the document is a tree already. False when memory ran out.
     bool BecomeTree() const;
@@ -332,6 +337,9 @@ private:
     // which values handed out before still point into.
     mutable std::unique_ptr<XmlTable> m_table;
     mutable const XmlTable* m_readTable = nullptr;  // the table while it answers reads
+    // An emptied table whose room the next load writes into: a document loaded again and again
+    // (a scene's configuration at each change) reads each text into the memory of the last one.
+    std::unique_ptr<XmlTable> m_spareTable;
     // After the turn: the tree's node for each row of the table, and attribute for each of its
     // attributes, so that handles made from the table keep working.
     mutable std::vector<pugi::xml_node_struct*> m_treeOfRow;

@@ -370,5 +370,87 @@ TEST(XmlDomTest, AFailedSaveReportsTheFailureAndKeepsTheOldFile) {
     EXPECT_EQ(folder.Listing(), "existing.xml;occupied.xml;");
 }
 
+// Each node as its table reads it: kind, name, the attributes the texts below use, text; the
+// children after it, one level deeper.
+void DescribeNode(const Node& node, int depth, std::u16string& out) {
+    out += std::u16string(static_cast<std::size_t>(depth), u' ') + u'#' +
+           Utf8ToUtf16(std::to_string(static_cast<int>(node.Type()))) + u' ' + node.Name().str();
+    if (node.IsElement()) {
+        for (const std::u16string_view name : {u"n", u"v", u"extra"}) {
+            const Node attribute = node.Attribute(name);
+            out += u' ' + std::u16string(name) + u'=' +
+                   (attribute ? u'"' + attribute.Text().str() + u'"' : std::u16string(u"none"));
+        }
+    } else {
+        out += u" '" + node.Text().str() + u'\'';
+    }
+    out += u'\n';
+    for (Node child = node.FirstChild(); child; child = child.NextSibling()) {
+        DescribeNode(child, depth + 1, out);
+    }
+}
+
+std::u16string Described(const Document& document) {
+    std::u16string out;
+    DescribeNode(document.AsNode(), 0, out);
+    return out;
+}
+
+// A document loaded again writes its text, rows and attributes into the memory of the texts
+// before: whatever came before (a larger text, one beyond ASCII, one with decoded values, one
+// the tree parser took, one refused, one turned into a tree, a file), it reads exactly as a
+// document that loads the text afresh, and nothing of the earlier texts shows.
+TEST(XmlDomTest, ADocumentLoadedAgainReadsOnlyItsNewText) {
+    std::u16string large = u"<large>";
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string n = Utf8ToUtf16(std::to_string(i));
+        large += u"<i n=\"" + n + u"\" v=\"&lt;old &amp; \u00e9" + n + u"&gt;\" extra=\"x\">old" +
+                 n + u"</i>";
+    }
+    large += u"</large>";
+    ScratchFolder folder;
+    const std::string file = folder.File("small.xml");
+    ScratchFolder::Write(file, "<f n=\"file\"><i v=\"from a file\"/></f>");
+    struct Step {
+        const char* what;
+        std::u16string text;
+        bool turnIntoTree;  // serialised after the load, which turns the table into a tree
+    };
+    const Step steps[] = {
+        {"large", large, false},
+        {"small ASCII", u"<r n=\"1\"><i v=\"a\"/>tail</r>", false},
+        {"large again, turned into a tree", large, true},
+        {"small beyond ASCII", u"<r n=\"\u00e9\U0001F600\"><i v=\"\u4e2d\"/></r>", false},
+        {"decoded values", u"<r v=\"&lt;&#233;&amp;\"><i>&gt;</i></r>", false},
+        {"refused", u"<r><i></r>", false},
+        {"large again", large, false},
+        {"taken by the tree parser", u"<!DOCTYPE r><r n=\"dtd\"><i v=\"b\"/></r>", false},
+        {"a file", u"", false},
+        {"smallest", u"<r/>", false},
+    };
+    const DocumentPtr reused = Document::Create();
+    for (const Step& step : steps) {
+        const DocumentPtr fresh = Document::Create();
+        HRESULT loaded = S_OK;
+        if (step.text.empty()) {
+            loaded = reused->LoadFile(Utf8ToUtf16(file));
+            EXPECT_EQ(fresh->LoadFile(Utf8ToUtf16(file)), loaded) << step.what;
+        } else {
+            loaded = reused->LoadXml(step.text);
+            EXPECT_EQ(fresh->LoadXml(step.text), loaded) << step.what;
+        }
+        const std::u16string described = Described(*reused);
+        EXPECT_EQ(described, Described(*fresh)) << step.what;
+        if (step.text != large) {
+            EXPECT_EQ(described.find(u"old"), std::u16string::npos) << step.what;
+            EXPECT_EQ(described.find(u"extra=\""), std::u16string::npos) << step.what;
+        }
+        if (step.turnIntoTree) {
+            EXPECT_EQ(reused->Xml(), fresh->Xml()) << step.what;
+        }
+    }
+    EXPECT_EQ(reused->Xml(), u"<r/>");
+}
+
 }  // namespace
 }  // namespace haldor::xml

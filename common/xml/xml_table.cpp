@@ -22,25 +22,48 @@ char* XmlTableArena::Allocate(std::size_t size) {
 
 char* XmlTableText::Allocate(std::size_t size) {
     m_bytes = {};
-    m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+    if (size >= m_room) {
+        m_buffer.reset();
+        m_room = 0;
+        m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+        m_room = size + 1;
+    }
     m_buffer[size] = '\0';
     m_view = std::string_view(m_buffer.get(), size);
     return m_buffer.get();
 }
 
 char* XmlTableText::Grow(std::size_t size, std::size_t kept) {
+    if (size < m_room) {
+        // The kept bytes are where they were written.
+        return Allocate(size);
+    }
     std::unique_ptr<char[]> before = std::move(m_buffer);
+    m_room = 0;
     char* const buffer = Allocate(size);
     std::memcpy(buffer, before.get(), kept);
     return buffer;
 }
 
+void XmlTableText::Empty() {
+    m_bytes = {};
+    m_view = {};
+}
+
 void XmlTableText::Adopt(files::ReadBytes text) {
     m_buffer.reset();
+    m_room = 0;
     const std::size_t size = text.size();
     text.push_back('\0');  // a whole-file read leaves room for it
     m_bytes = std::move(text);
     m_view = std::string_view(m_bytes.data(), size);
+}
+
+void XmlTable::Reset() {
+    text.Empty();
+    rows.clear();
+    attributes.clear();
+    arena = XmlTableArena();
 }
 
 std::uint32_t XmlTable::RowAfterSubtree(std::uint32_t row) const {

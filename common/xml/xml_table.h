@@ -81,7 +81,8 @@ private:
 
 // The text a table is read from, followed by a NUL as the reader wants it: written into a
 // buffer of its own or taken over from a file's read bytes, whichever way it arrives, so that it
-// is never copied or cleared first.
+// is never copied or cleared first. The buffer outlives its text: a later text written into it
+// takes its room when it fits.
 class XmlTableText {
 public:
     // Room for a text of `size` bytes, which the caller writes.
@@ -91,10 +92,13 @@ public:
     char* Grow(std::size_t size, std::size_t kept);
     // Takes over the bytes of a file as the text.
     void Adopt(files::ReadBytes text);
+    // No text; the buffer's room stays for the next one.
+    void Empty();
     std::string_view View() const { return m_view; }
 
 private:
     std::unique_ptr<char[]> m_buffer;
+    std::size_t m_room = 0;  // bytes m_buffer holds, the NUL's included
     files::ReadBytes m_bytes;
     std::string_view m_view;
 };
@@ -106,6 +110,11 @@ struct XmlTable {
     std::vector<XmlRow> rows;
     std::vector<XmlAttributeRow> attributes;
     XmlTableArena arena;
+
+    // Empties the table for another text, keeping the room of its text, rows and attributes: a
+    // document loaded again with a text of about the same size takes no fresh memory (for a
+    // large one, the first touch of fresh pages costs more than reading it).
+    void Reset();
 
     // The row after the subtree of `row` in document order (rows.size() for none): the subtree
     // is the rows between.

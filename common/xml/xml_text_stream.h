@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace haldor::xml {
@@ -33,9 +34,13 @@ public:
 
     XmlTextStream();
 
-    // Makes room for a text of `bytes` at once: a writer that knows about how long the text will
-    // be spares its growth by copies into fresh memory.
-    void Reserve(std::size_t bytes) { m_text.reserve(bytes); }
+    // Writes the text into the memory of `room` (its content dropped): a writer that writes a
+    // long text again and again hands in the memory of the last one, so that the text takes
+    // neither fresh pages nor copies as it grows.
+    void WriteInto(std::string room) {
+        m_text = std::move(room);
+        m_text.clear();
+    }
 
     // The handle of the document node, the parent of the document element.
     static Element Document() { return kDocumentElement; }

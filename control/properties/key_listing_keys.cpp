@@ -3,6 +3,7 @@
 #include "control/commands/command_table.h"
 #include "control/properties/property_dispatcher.h"
 #include "items/item_key_table.h"
+#include "sources/source_key_table.h"
 
 namespace key_listing_keys {
 
@@ -54,7 +55,8 @@ HRESULT FunctionListingKey(CHaldorDlg&, PropertyCall& call) {
 }
 
 HRESULT ItemKeyListingKey(CHaldorDlg&, PropertyCall& call) {
-    call.value = haldor::items::props::ItemKeyListing();
+    call.value =
+        haldor::items::props::ItemKeyListing() + haldor::sources::props::SourceKeyListing();
     return S_OK;
 }
 
@@ -86,8 +88,8 @@ constexpr KeyRow kKeyListingRows[] = {
     {u"help:functions", KeyMatch::kWhole, kAnyLevel, kNoDirection, FunctionListingKey,
      u"every function: name, level, description"},
     {u"help:itemkeys", KeyMatch::kWhole, kAnyLevel, kNoDirection, ItemKeyListingKey,
-     u"every property name of a scene item itself (its source's names are heard first and are "
-     u"not listed): name, directions (get, set), values"},
+     u"every property name of a scene item: its own, then its source's (heard first): name, "
+     u"directions (get, set), who answers (item, or the kinds of source), values"},
     {kOneKeyListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneKeyListingKey,
      u"help:key:KEY: the line of help:keys that KEY falls under; empty for a key there is not"},
     {kOneFunctionListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneFunctionListingKey,

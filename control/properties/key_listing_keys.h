@@ -1,8 +1,9 @@
 // "help:keys" and "help:functions": the property keys and the functions the program answers,
 // listed from the very tables that dispatch them, so that a mistyped name can be told from a
-// known one the program does not implement; "help:itemkeys": the property names of a scene item
-// itself, from the item dispatcher's table (items/item_key_table.h, which says its lines). Read
-// at every level, never written.
+// known one the program does not implement; "help:itemkeys": the property names of a scene item,
+// its own and then its source's, from the item's and the source's dispatch tables
+// (items/item_key_table.h and sources/source_key_table.h, which say their lines). Read at every
+// level, never written.
 //
 // One line per key: its name, its read level and its write level ("-" for a direction the key
 // does not have), and what it holds, separated by tabs. A name ending in "*" is a prefix the key's

@@ -11,6 +11,7 @@
 #include "control/properties/property_dispatcher.h"
 #include "control/properties/property_test_support.h"
 #include "items/item_key_table.h"
+#include "sources/source_key_table.h"
 
 namespace {
 
@@ -78,12 +79,16 @@ TEST(KeyListingTest, TheProgramAnswersItsListsAtEveryLevelAndNeverTakesThem) {
                                  u"\nswappresets\t20\t", u"\nshiftpresets\t20\t"}) {
         EXPECT_NE(functions.value.find(line), std::u16string::npos);
     }
-    // The item's own names, from the item dispatcher's table.
+    // The item's own names, then its source's, from the two dispatchers' tables.
     const PropertyRead itemKeys = ReadProperty(dialog, u"help:itemkeys", kAnyLevel);
     ASSERT_EQ(itemKeys.result, S_OK);
-    EXPECT_EQ(itemKeys.value, Text(haldor::items::props::ItemKeyListing()));
-    for (const char16_t* line : {u"config\tget\t", u"\nprop:pos\tget,set\tLEFT,TOP,RIGHT,BOTTOM",
-                                 u"\nremove\tset\t", u"\nprop:key_chromakey\tget,set\t"}) {
+    EXPECT_EQ(itemKeys.value, Text(haldor::items::props::ItemKeyListing() +
+                                   haldor::sources::props::SourceKeyListing()));
+    for (const char16_t* line :
+         {u"config\tget\titem\t", u"\nprop:pos\tget,set\titem\tLEFT,TOP,RIGHT,BOTTOM",
+          u"\nremove\tset\titem\t", u"\nprop:key_chromakey\tget,set\titem\t",
+          u"\nprop:OpWhenFinished\tget,set\tclip\tat the clip's end: 0 stops",
+          u"\nprop:volume\tget,set\tsource\t", u"\nIAMCrossbar_1:MEMBER\tget,set\tcamera\t"}) {
         EXPECT_NE(itemKeys.value.find(line), std::u16string::npos);
     }
     EXPECT_NE(keys.value.find(u"\nhelp:itemkeys\t0\t-\t"), std::u16string::npos);

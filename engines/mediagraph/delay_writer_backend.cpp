@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engines/engine_support/media_library_settings.h"
+#include "engines/engine_support/reference_time.h"
 #include "engines/mediagraph/recording_timeline.h"
 #include "engines/mediagraph/stream_encoders.h"
 
@@ -60,6 +61,8 @@ public:
             return hr;
         }
         m_timeline.Reset(format);
+        m_keyFrameSlots = std::max<LONGLONG>(1, kKeyFrameSeconds * kReferenceTimePerSecond / format.frameTime);
+        m_lastKeyIndex.reset();
         return S_OK;
     }
 
@@ -72,7 +75,13 @@ public:
         if (!index) {
             return {S_OK, 0};
         }
-        const bool key = first || m_keyFrameWanted.exchange(false);
+        // The encoder counts the pictures it is given; a busy machine leaves some out, so a key
+        // frame is also asked for once a second of the recording's time has passed.
+        const bool key = first || m_keyFrameWanted.exchange(false) || !m_lastKeyIndex ||
+                         *index - *m_lastKeyIndex >= m_keyFrameSlots;
+        if (key) {
+            m_lastKeyIndex = *index;
+        }
         return Kept(m_videoDelay.get(), [&](const PacketSink& sink) {
             return m_video->Encode(picture, *index, key, sink);
         });
@@ -130,7 +139,9 @@ private:
     std::optional<VideoStreamEncoder> m_video;
     std::optional<AudioStreamEncoder> m_audio;
     RecordingTimeline m_timeline;
-    LONGLONG m_bytes = 0;  // encoded by the current write
+    LONGLONG m_keyFrameSlots = 1;             // frame periods from one key frame to the next
+    std::optional<LONGLONG> m_lastKeyIndex;  // the frame index of the last key frame asked for
+    LONGLONG m_bytes = 0;                     // encoded by the current write
 };
 
 }  // namespace

@@ -164,8 +164,8 @@ std::vector<float> DeviceSound::PlayedAndHeard(const std::string& clip) {
     return heard;
 }
 
-// A file's sound is heard on the output where its clock puts it, or, when the file has pictures,
-// the picture period later that its pictures take to be shown.
+// A file's sound is heard on the output where its clock puts it, with pictures or without (the
+// time its pictures take to reach a recording is the recording's to follow).
 TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputMixHearsIt) {
     // 440 Hz for a second, then 880 Hz for a second, coded without loss so that the change lies
     // exactly at one second.
@@ -177,13 +177,11 @@ TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputM
     struct Case {
         const char* name;
         std::vector<std::string> pictures;  // more ffmpeg arguments: a picture stream
-        double changeSeconds;               // where the 880 Hz tone is heard from
     };
     const Case cases[] = {
-        {"two.wav", {}, 1.0},
+        {"two.wav", {}},
         {"two.mkv",
-         {"-f", "lavfi", "-i", "testsrc2=s=64x36:r=30:d=2", "-map", "2:v", "-c:v", "ffv1"},
-         1.0 + static_cast<double>(kPicturesShownAfter) / 1e7},
+         {"-f", "lavfi", "-i", "testsrc2=s=64x36:r=30:d=2", "-map", "2:v", "-c:v", "ffv1"}},
     };
     for (const Case& tones : cases) {
         SCOPED_TRACE(tones.name);
@@ -205,7 +203,7 @@ TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputM
                                   880.0, kMixSampleRate, 2),
                     kDeviceClipTone, 0.01);
         // The 880 Hz tone starts within 5 ms of its place.
-        const auto change = static_cast<std::size_t>(tones.changeSeconds * kMixSampleRate);
+        const auto change = static_cast<std::size_t>(kMixSampleRate);
         constexpr std::size_t kWindow = kMixSampleRate / 100;
         for (std::size_t at = change - 4 * kWindow; at < change + 4 * kWindow; at += kWindow / 2) {
             const double high = ToneAmplitude(heard.data() + (at - kWindow / 2) * 2, kWindow, 880.0,

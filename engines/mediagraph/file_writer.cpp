@@ -134,6 +134,8 @@ void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position)
     m_pump.Open(target, encoding, format);
     m_nextPeriod = (position + source.frameTime - 1) / source.frameTime;
     m_nextSample = MixFrameAt(position);
+    m_latency.Restart();
+    m_soundDelay.Restart();
     m_position = position;
     m_recording = std::move(source);
 }
@@ -218,12 +220,15 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
     // Filled in a buffer of the last picture's size, which the pump gives back once written.
     std::vector<BYTE> picture = m_pump.PictureBuffer(PictureBytes(m_pictureWidth, m_pictureHeight));
     std::uint64_t serial = 0;
-    if (!TakePicture(m_recording->feed, picture, m_pictureWidth, m_pictureHeight, serial)) {
+    REFERENCE_TIME newestFrame = 0;
+    if (!TakePicture(m_recording->feed, picture, m_pictureWidth, m_pictureHeight, serial,
+                     newestFrame)) {
         // Nothing to take a picture from: black, at the stream's size.
         m_pictureWidth = m_recording->width;
         m_pictureHeight = m_recording->height;
         picture.assign(PictureBytes(m_pictureWidth, m_pictureHeight), 0);
     }
+    m_latency.Take(m_clockOrigin + first * frameTime, newestFrame);
     // Other outputs of the same composition take the same picture: the first writer to encode
     // it converts it for all of them. After a stall each period missed but still queued repeats
     // the picture, which shares its buffer and conversion: a late tick costs no copies, which
@@ -243,9 +248,17 @@ void FileWriter::OfferSound(REFERENCE_TIME until) {
     const LONG frames = static_cast<LONG>(end - first);
     std::vector<float> sound = m_pump.SoundBuffer(static_cast<std::size_t>(frames) * kChannels);
     IZorvicAudioSampleReader* reader = m_recording->sound.Get();
-    if (reader == nullptr ||
-        FAILED(reader->ReadSamples(m_clockOrigin + MixFrameTime(first), frames, sound.data()))) {
+    if (reader == nullptr) {
         std::fill(sound.begin(), sound.end(), 0.0f);
+    } else {
+        // Heard as late as the pictures came, so that a source's sound stays with its pictures.
+        m_soundDelay.Read(
+            first, frames, MixFrameAt(m_latency.Current()),
+            [&](LONGLONG heardFirst, LONG heardFrames, float* samples) {
+                return SUCCEEDED(reader->ReadSamples(m_clockOrigin + MixFrameTime(heardFirst),
+                                                     heardFrames, samples));
+            },
+            sound.data());
     }
     m_pump.OfferSound(std::move(sound), MixFrameTime(first));
 }

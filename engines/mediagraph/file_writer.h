@@ -4,8 +4,11 @@
 // from the graph's splitter feed (a paused graph keeps its recording open). The sound is read
 // from the audio object attached as "Splitter:SourceAudioGraph" at the clock time it played,
 // kSoundDelay behind the pictures, so that sound pushed into the audio engine just before has
-// reached it; it is silence without such an object. Settings, commands and media go to its
-// writer back end.
+// reached it; and what it holds at a time is what was heard as long before as the pictures took
+// to reach the recording (picture_latency.h), so that a source is heard with the pictures that
+// show it; a change of that delay is followed without repeating or skipping anything heard
+// (recorded_sound_delay.h). It is silence without such an object. Settings, commands and media go
+// to its writer back end.
 #pragma once
 
 #include <atomic>
@@ -15,6 +18,8 @@
 
 #include "engines/mediagraph/graph_events.h"
 #include "engines/mediagraph/multi_writer_callback.h"
+#include "engines/mediagraph/picture_latency.h"
+#include "engines/mediagraph/recorded_sound_delay.h"
 #include "engines/mediagraph/simulated_filter.h"
 #include "engines/mediagraph/splitter_feed.h"
 #include "engines/mediagraph/writer_pump.h"
@@ -138,6 +143,8 @@ private:
     LONGLONG m_nextSample = 0;                          // the first sample position not offered yet
     REFERENCE_TIME m_position = 0;                      // the graph time the recording has reached
     REFERENCE_TIME m_clockOrigin = 0;                   // as Advance was last given it
+    PictureLatency m_latency;                           // of the pictures taken
+    RecordedSoundDelay m_soundDelay;                    // how far behind the sound is read
     LONG m_pictureWidth = 0;                            // the last picture's size
     LONG m_pictureHeight = 0;
     LONGLONG m_reportedDrops = 0;         // dropped pictures the host heard of

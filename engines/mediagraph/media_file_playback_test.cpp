@@ -74,6 +74,10 @@ public:
         return S_OK;
     }
     HRESULT EndStream() override { return S_OK; }
+    HRESULT DeliverFrameDue(LONGLONG time, LONGLONG /*due*/, const BYTE* pixels,
+                            LONG byteCount) override {
+        return DeliverFrame(time, pixels, byteCount);
+    }
 
     std::vector<SunkFrame> Frames() {
         std::lock_guard lock(m_lock);

@@ -847,7 +847,6 @@ SoundSource MediaGraph::SoundSourceLocked() const {
         LeadingNumber(ValueLocked(u"target\\audio\\volume").value_or(std::u16string())));
     const bool mute = LeadingNumber(ValueLocked(u"source\\mute").value_or(std::u16string())) != 0;
     source.gain = SoundGain(volume, mute);
-    source.withPictures = m_media.VideoStreamCount() > 0;
     return source;
 }
 
@@ -969,6 +968,7 @@ DWORD MediaGraph::Tick() {
             dumpFile = ValueLocked(u"target\\file").value_or(std::u16string());
         }
         frameSource = FrameSourceLocked();
+        frameSource.clockOrigin = clockOrigin;
         soundSource = SoundSourceLocked();
         waitMs = WaitForNextPeriod(position, FrameTimeLocked());
         if (duration > 0 && position < duration) {

@@ -1,12 +1,15 @@
 // A recording's sound is what the audio object attached as "Splitter:SourceAudioGraph" sounded
 // at each moment of the recording, placed in the file at that moment; without one it is silent.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 
 #include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
+#include "engines/mediagraph/composition_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
+#include "engines/render/video_frame_sink.h"
 
 namespace haldor::mediagraph::testing {
 namespace {
@@ -119,6 +122,53 @@ TEST_F(RecordedSound, AKilledOrCutRecordingKeepsItsPicturesAndSoundInPlace) {
         ASSERT_EQ(whiteFrom.size(), 1u) << ::testing::PrintToString(whiteFrom);
         EXPECT_NEAR(whiteFrom.front(), kFirstWhiteSeconds, 0.5 / 30);
     }
+}
+
+// Pictures whose frames reach the recording late (here each new frame arrives 25 ms before the
+// period it is first written for) have their sound heard that much later, so that a source is
+// heard with the pictures that show it.
+TEST_F(RecordedSound, TheSoundIsHeardAsLateAsThePicturesReachTheRecording) {
+    constexpr LONGLONG kFrameLeadMs = 25;
+    ComPtr<IRenderObject> camera;
+    ASSERT_EQ(engine->CreateObject(u"<object id=\"camera\" type=\"video\"><bitmapinfoheader/>"
+                                   u"</object>",
+                                   nullptr, camera.GetAddressOf()),
+              S_OK);
+    ComPtr<IVideoFrameSink> frames;
+    ASSERT_EQ(camera->QueryInterface(uuidof<IVideoFrameSink>(),
+                                     reinterpret_cast<void**>(frames.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(frames->StartStream(kProgramWidth, kProgramHeight), S_OK);
+    std::vector<BYTE> frame(static_cast<std::size_t>(kProgramWidth) * kProgramHeight * 4, 0x40);
+    ComPtr<IRenderObject> composition =
+        CompositionShowing(*engine, u"camera", kProgramWidth, kProgramHeight);
+    LONGLONG composed = 0;  // read, the composition is composed with every frame
+    ASSERT_EQ(composition->GetInt64(u"stats\\frames", &composed), S_OK);
+
+    const std::string path = PathOf("late.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path), composition.Get());
+    ComPtr<ToneSource> tone(new ToneSource(static_cast<LONGLONG>(GetTickCount64()) + kBeepAfterMs));
+    ASSERT_EQ(graph->AttachObject(u"Splitter:SourceAudioGraph", 0, tone.Get()), S_OK);
+    const RecordingStart start = RecordingStartOf(graph.Get(), kThirtyFrames);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    const ULONGLONG origin = GetTickCount64();
+    for (LONGLONG period = 1; period <= 60; ++period) {
+        // A new frame, composed, shortly before the period's start.
+        const auto due = static_cast<ULONGLONG>((period * kThirtyFrames + 9'999) / 10'000);
+        const auto frameAt = static_cast<LONGLONG>(origin + due) - kFrameLeadMs;
+        ASSERT_TRUE(RecordFor(graph.Get(), kThirtyFrames, start,
+                              static_cast<ULONGLONG>(std::max<LONGLONG>(
+                                  frameAt - static_cast<LONGLONG>(GetTickCount64()), 0))));
+        frame[0] = static_cast<BYTE>(period);
+        ASSERT_EQ(frames->DeliverFrame(0, frame.data(), static_cast<LONG>(frame.size())), S_OK);
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        ASSERT_TRUE(RecordFor(graph.Get(), kThirtyFrames, start, kFrameLeadMs));
+    }
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    graph.Reset();
+
+    const std::vector<float> sound = DecodeSound(path, PathOf("late.raw"));
+    EXPECT_NEAR(BeepOnset(sound), (kBeepAfterMs + kFrameLeadMs) / 1000.0, 0.01);
 }
 
 TEST_F(RecordedSound, ARecordingWithoutAnAudioObjectIsSilent) {

@@ -102,8 +102,7 @@ void SoundOutput::Push(const SoundSource& source, REFERENCE_TIME position,
     const auto* bytes = reinterpret_cast<const BYTE*>(m_samples.data());
     const auto size = static_cast<ULONG>(m_samples.size() * sizeof(float));
     if (m_timed) {
-        const REFERENCE_TIME shownAfter = source.withPictures ? kPicturesShownAfter : 0;
-        m_timed->PushAt(clockOrigin + MixFrameTime(m_next) + shownAfter, bytes, size);
+        m_timed->PushAt(clockOrigin + MixFrameTime(m_next), bytes, size);
     } else {
         m_stream->Push(bytes, size);
     }

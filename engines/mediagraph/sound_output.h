@@ -3,10 +3,11 @@
 // device renderer (IZorvicAudioDeviceRenderer, the audio proxy's render device), which plays on
 // the device the graph's target names ("target\audio\wasapi"), or a place the audio engine hears
 // (IZorvicAudioRenderEndpoint, the system-audio companion's endpoint). A device's stream is fed
-// ahead of the graph's clock by its lead, each block with the time it is to be heard, so that the
-// sound is heard with its pictures (kPicturesShownAfter); the audio engine's stream gets on every
-// tick the sound of the time passed since the last one, which it places at the time it arrives.
-// Used by the graph's worker thread only, with no lock held, since the renderer may be host code.
+// ahead of the graph's clock by its lead, each block with the time its clock gives it (a recording
+// hears it as late as the pictures reach it, picture_latency.h); the audio engine's stream gets on
+// every tick the sound of the time passed since the last one, which it places at the time it
+// arrives. Used by the graph's worker thread only, with no lock held, since the renderer may be
+// host code.
 #pragma once
 
 #include <memory>
@@ -27,15 +28,8 @@ struct SoundSource {
     // decodes anew.
     std::u16string mediaFile;
     ULONGLONG build = 0;
-    float gain = 1.0f;          // the graph's volume and mute
-    bool withPictures = false;  // the file has pictures, which the studio shows
+    float gain = 1.0f;  // the graph's volume and mute
 };
-
-// A picture a graph delivers reaches the studio's outputs with its next composition, about a
-// picture period later (at the studio's usual 30 pictures a second): a file's sound played on a
-// device is heard that much after its time when the file has pictures, so that it is heard with
-// them rather than ahead.
-inline constexpr REFERENCE_TIME kPicturesShownAfter = 333'333;
 
 // The gain of "target\audio\volume" (hundredths of a decibel, -10000..0) and "source\mute".
 float SoundGain(LONG volume, bool mute);

@@ -128,7 +128,7 @@ bool GrabPictureBlock(IRenderObject& object, std::vector<BYTE>& pixels, LONG& wi
 }
 
 bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width, LONG& height,
-                     std::uint64_t& serial) {
+                     std::uint64_t& serial, REFERENCE_TIME& newestFrame) {
     // The picture may change size between a call that finds the buffer too small and the next;
     // a few tries cover a size change, not a picture that changes size on every call.
     constexpr int kTries = 3;
@@ -136,8 +136,10 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
         LONG copiedWidth = 0;
         LONG copiedHeight = 0;
         ULONGLONG copiedSerial = 0;
-        const HRESULT hr = copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()),
-                                            &copiedWidth, &copiedHeight, &copiedSerial);
+        LONGLONG copiedNewestFrame = 0;
+        const HRESULT hr =
+            copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &copiedWidth,
+                             &copiedHeight, &copiedSerial, &copiedNewestFrame);
         if (FAILED(hr) || !UsableSize(copiedWidth, copiedHeight)) {
             return false;
         }
@@ -148,6 +150,7 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
             width = copiedWidth;
             height = copiedHeight;
             serial = copiedSerial;
+            newestFrame = copiedNewestFrame;
             return true;
         }
         pixels.resize(bytes);
@@ -194,10 +197,11 @@ void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture) {
 }
 
 bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height,
-                 std::uint64_t& serial) {
+                 std::uint64_t& serial, REFERENCE_TIME& newestFrame) {
     serial = 0;
+    newestFrame = 0;
     if (feed.pictureCopy) {
-        return CopyPictureInto(*feed.pictureCopy, pixels, width, height, serial);
+        return CopyPictureInto(*feed.pictureCopy, pixels, width, height, serial, newestFrame);
     }
     return feed.picture && GrabPictureBlock(*feed.picture, pixels, width, height);
 }

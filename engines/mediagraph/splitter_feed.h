@@ -61,8 +61,9 @@ void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture);
 // The feed's current picture as top-down BGRA rows in `pixels`, resized to the picture: a buffer
 // of the last picture's size is filled in place, without a block of its own in between. False
 // when there is none. `serial` names the picture's content (IRenderPictureCopy), 0 when the
-// picture object gives no name.
+// picture object gives no name; `newestFrame` when the newest frame of a graph or browser it
+// shows was due (platform clock), 0 when it shows none or the object cannot tell.
 bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height,
-                 std::uint64_t& serial);
+                 std::uint64_t& serial, REFERENCE_TIME& newestFrame);
 
 }  // namespace haldor::mediagraph

@@ -86,9 +86,12 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
         LONG width = 0;
         LONG height = 0;
         std::uint64_t serial = ~0ULL;
-        ASSERT_TRUE(TakePicture(feed, buffer, width, height, serial));
-        // Bitmaps are no compositions: their copies have no serial to share conversions by.
+        REFERENCE_TIME newestFrame = -1;
+        ASSERT_TRUE(TakePicture(feed, buffer, width, height, serial, newestFrame));
+        // Bitmaps are no compositions: their copies have no serial to share conversions by,
+        // and show no frame of a graph.
         EXPECT_EQ(serial, 0u);
+        EXPECT_EQ(newestFrame, 0);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(buffer, NumberedPixels(c.width, c.height));
@@ -99,7 +102,8 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
     LONG width = 0;
     LONG height = 0;
     std::uint64_t serial = 0;
-    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height, serial));
+    REFERENCE_TIME newestFrame = 0;
+    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height, serial, newestFrame));
     EXPECT_EQ(buffer, before);
 }
 
@@ -117,7 +121,8 @@ TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
         LONG width = 0;
         LONG height = 0;
         std::uint64_t serial = 0;
-        EXPECT_TRUE(TakePicture(feed, buffer, width, height, serial));
+        REFERENCE_TIME newestFrame = 0;
+        EXPECT_TRUE(TakePicture(feed, buffer, width, height, serial, newestFrame));
         EXPECT_EQ(buffer, NumberedPixels(4, 2));
         return serial;
     };

@@ -1,7 +1,10 @@
 #include "engines/mediagraph/stream_encoders.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/bgra_to_i420.h"
@@ -26,6 +29,30 @@ constexpr const char* kDefaultPreset = "veryfast";
 // Options whose values this writer sets itself: the frame times come from the graph's clock.
 constexpr std::string_view kOwnContextOptions[] = {"time_base", "framerate", "width", "height",
                                                    "pix_fmt"};
+
+// The picture rate one frame thread keeps up with, with room to spare on a busy core.
+constexpr double kPixelsPerThreadSecond = 1280.0 * 720 * 30;
+
+int AllowedCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) != 0) {
+        return 1;
+    }
+    return std::max(1, CPU_COUNT(&cores));
+}
+
+// Frame times in whole 100-ns units stand for the usual rates: 333333 is 30 a second and 333667
+// is 30000/1001, as players expect them.
+AVRational FrameRateOf(REFERENCE_TIME frameTime) {
+    return av_d2q(static_cast<double>(kUnitsPerSecond) / std::max<REFERENCE_TIME>(frameTime, 1),
+                  kRateDenominator);
+}
+
+bool NamesOption(const CodecOptions& options, std::string_view name) {
+    return std::any_of(options.begin(), options.end(),
+                       [name](const auto& option) { return option.first == name; });
+}
 
 HRESULT Result(int error) {
     return error < 0 ? HresultFromAvError(error) : S_OK;
@@ -74,6 +101,14 @@ std::uint64_t ConvertedPictureCount() {
 
 // ---- Video ----
 
+int FrameThreadsFor(const MediaFormat& format, int cores) {
+    const double pixelsPerSecond =
+        static_cast<double>(format.width) * format.height * av_q2d(FrameRateOf(format.frameTime));
+    const double needed = std::ceil(pixelsPerSecond / kPixelsPerThreadSecond);
+    const int encodersOwn = std::max(1, cores * 3 / 2);
+    return needed < encodersOwn ? std::max(1, static_cast<int>(needed)) : 0;
+}
+
 VideoStreamEncoder::~VideoStreamEncoder() {
     avcodec_free_context(&m_context);
     sws_freeContext(m_scaler);
@@ -102,16 +137,17 @@ HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFo
             av_opt_set(m_context, name.c_str(), value.c_str(), 0);
         }
     }
-    // Frame times in whole 100-ns units stand for the usual rates: 333333 is 30 a second and
-    // 333667 is 30000/1001, as players expect them.
-    const AVRational frameTime =
-        av_inv_q(av_d2q(static_cast<double>(kUnitsPerSecond) / format.frameTime, kRateDenominator));
+    const AVRational frameTime = av_inv_q(FrameRateOf(format.frameTime));
     m_context->width = format.width;
     m_context->height = format.height;
     m_context->pix_fmt = AV_PIX_FMT_YUV420P;
     m_context->time_base = frameTime;
     m_context->framerate = av_inv_q(frameTime);
     SetBitrate(encoding.videoBitrate);
+    if (!NamesOption(encoding.contextOptions, "threads") &&
+        !NamesOption(encoding.codecOptions, "threads")) {
+        m_context->thread_count = FrameThreadsFor(format, AllowedCores());
+    }
     m_context->gop_size = std::max(
         1, static_cast<int>(encoding.keyFrameSeconds * kUnitsPerSecond / format.frameTime));
     if (globalHeader) {

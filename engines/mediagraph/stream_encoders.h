@@ -36,6 +36,13 @@ std::uint64_t ConvertedPictureCount();
 HRESULT EncodableFormat(const EncodingSettings& encoding, const MediaFormat& requested,
                         MediaFormat* format);
 
+// The frame threads the video encoder takes for `format` on `cores` cores: as many as its picture
+// rate needs, one for each 1280 x 720 at 30 a second, or 0 (the encoder's own choice, one and a
+// half a core) when that is as many. Each thread holds pictures of its own, its look-ahead's and
+// its reconstruction's (at 720p some 10 MiB, which fresh pages take long to fill), so a small
+// recording on a machine of many cores does not pay for threads it cannot keep busy.
+int FrameThreadsFor(const MediaFormat& format, int cores);
+
 class VideoStreamEncoder {
 public:
     VideoStreamEncoder() = default;
@@ -43,7 +50,9 @@ public:
     VideoStreamEncoder(const VideoStreamEncoder&) = delete;
     VideoStreamEncoder& operator=(const VideoStreamEncoder&) = delete;
 
-    // `globalHeader`: the containers keep the codec's set-up apart from its packets.
+    // `globalHeader`: the containers keep the codec's set-up apart from its packets. The frame
+    // threads follow FrameThreadsFor on the cores this process may run on, unless the host's
+    // options name them.
     HRESULT Open(const EncodingSettings& encoding, const MediaFormat& format, bool globalHeader);
     // Encodes the picture as frame `index` of the recording (frame times are the format's).
     // A key frame when `key`.

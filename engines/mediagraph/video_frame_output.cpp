@@ -32,7 +32,8 @@ bool VideoFrameOutput::OpenSink(IUnknown* allocator, LONG width, LONG height) {
 void VideoFrameOutput::Deliver(const FrameSource& source, REFERENCE_TIME time, LONG width,
                                LONG height, const std::vector<BYTE>& pixels) {
     if (OpenSink(source.allocator.Get(), width, height)) {
-        m_sink->DeliverFrame(time, pixels.data(), static_cast<LONG>(pixels.size()));
+        m_sink->DeliverFrameDue(time, source.clockOrigin + time, pixels.data(),
+                                static_cast<LONG>(pixels.size()));
     }
     if (source.grab) {
         source.grab->Deliver(time, width, height, pixels);

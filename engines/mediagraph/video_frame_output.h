@@ -26,6 +26,8 @@ struct FrameSource {
     // A capture device's: the colour with its moving box rather than the colour alone.
     bool testPattern = false;
     REFERENCE_TIME frameTime = 0;
+    // The platform clock's time at the graph's time 0: a frame is due at this plus its time.
+    REFERENCE_TIME clockOrigin = 0;
     // The media file whose pictures are decoded; empty for generated frames. A new build
     // decodes anew.
     std::u16string mediaFile;

@@ -20,7 +20,9 @@ struct IRenderPictureCopy : IUnknown {
     // `serial` (may be null) receives the number that names the picture's content in this
     // process: copies given the same number hold the same pixels, so that outputs of one
     // composition can share what they make of a picture. 0 when the object cannot tell (any
-    // object but a scene).
+    // object but a scene). `newestFrame` (may be null) receives when the newest frame of a graph
+    // or a browser that the picture shows was due (platform clock, 100 ns), 0 when it shows none:
+    // how long pictures take to reach whoever copies them.
     virtual HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
-                                ULONGLONG* serial) = 0;
+                                ULONGLONG* serial, LONGLONG* newestFrame) = 0;
 };

@@ -466,7 +466,7 @@ TEST_F(CompositionTest, AnUnchangedFrameKeepsItsCompositionAndAnyChangeShowsInTh
         LONG width = 0;
         LONG height = 0;
         ULONGLONG value = 0;
-        EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, &value), S_FALSE);
+        EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, &value, nullptr), S_FALSE);
         return value;
     };
     const std::vector<std::uint32_t> blue = Solid(2, 2, kBlue);
@@ -541,7 +541,7 @@ TEST_F(CompositionTest, AnEncoderKeepsItsCopyOfAnUnchangedSceneAndTakesEachChang
         LONG height = 0;
         ULONGLONG serial = 0;
         EXPECT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                    &height, &serial),
+                                    &height, &serial, nullptr),
                   S_OK);
         return serial;
     };

@@ -111,6 +111,7 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
                 ++object.frames;
             }
             m_live = m_live || object.composedLive;
+            ShowsFrameOf(object);
             return &object.composed;
         case ObjectType::kBackBuffer: {
             // The named object's last picture as a window showed it, or as composed.
@@ -128,7 +129,11 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
         case ObjectType::kCef:
         case ObjectType::kThreeDs:
             // The latest frame its graph or its browser delivered.
-            return object.hasComposed ? &object.composed : nullptr;
+            if (!object.hasComposed) {
+                return nullptr;
+            }
+            ShowsFrameOf(object);
+            return &object.composed;
         case ObjectType::kScreen:
         case ObjectType::kScreenW8:
         case ObjectType::kScreenW10:
@@ -146,6 +151,7 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
 const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
     // An encoder takes the composition its `data value` names, as it is this frame.
     if (encoder.composedFrame == m_frame && encoder.hasComposed) {
+        ShowsFrameOf(encoder);
         m_live = m_live || encoder.composedLive;
         return &encoder.composed;
     }
@@ -162,6 +168,7 @@ const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
     if (picture == nullptr) {
         return nullptr;
     }
+    encoder.newestFrameTime = scene->newestFrameTime;
     // A composition reused from the frame before keeps its serial: the copy taken of it then
     // is still what it shows, and a 1080p copy each frame is a millisecond spent for nothing.
     const std::uint64_t serial = ContentSerial(*scene, *picture);
@@ -183,7 +190,21 @@ void Compositor::ComposeForWindow(ObjectData& scene, Picture& out) {
     ComposeScene(scene, true, out);
 }
 
+void Compositor::ShowsFrameOf(const ObjectData& object) {
+    m_newestFrameTime = std::max(m_newestFrameTime, object.newestFrameTime);
+}
+
 void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out) {
+    // The frames this scene shows, apart from those of the scene that draws it.
+    const std::int64_t outer = std::exchange(m_newestFrameTime, 0);
+    ComposeSceneFrames(scene, includeInvisible, out);
+    if (!includeInvisible) {
+        scene.newestFrameTime = m_newestFrameTime;
+    }
+    m_newestFrameTime = std::max(outer, m_newestFrameTime);
+}
+
+void Compositor::ComposeSceneFrames(ObjectData& scene, bool includeInvisible, Picture& out) {
     const PictureHeader& header = scene.description.header;
     const int width = std::clamp(header.width, 0, kMaxPictureSide);
     const int height = std::clamp(header.AbsoluteHeight(), 0, kMaxPictureSide);

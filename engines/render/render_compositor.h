@@ -31,7 +31,12 @@ public:
 
 private:
     const Picture* EncodedPicture(ObjectData& encoder);
+    // Composes the scene and keeps the newest frame its composition shows (not for a window's
+    // picture with invisible children).
     void ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out);
+    void ComposeSceneFrames(ObjectData& scene, bool includeInvisible, Picture& out);
+    // The picture drawn now shows `object`'s newest frame.
+    void ShowsFrameOf(const ObjectData& object);
     // When the clear scene shows exactly one picture as it is, copies it into `out`; false
     // when it must be drawn.
     bool CopyOnlyPicture(ObjectData& scene, const Placement& frame, bool includeInvisible,
@@ -48,6 +53,8 @@ private:
 
     EngineState& m_state;
     std::uint64_t m_frame;
+    // The newest frame arrival the scene being composed shows so far.
+    std::int64_t m_newestFrameTime = 0;
     // Whether the scene being composed showed a picture that changes by itself.
     bool m_live = false;
 };

@@ -49,6 +49,10 @@ struct ObjectData {
     // Scenes: names the content of `composed` in the process, new with each composition.
     // Encoders: the serial of the composition `composed` copies (0: a picture with none).
     std::uint64_t composedSerial = 0;
+    // On the platform clock, in 100-ns units: when the newest frame a graph or a browser delivered
+    // was due, as its graph said, or else arrived ("video", "cef", "3ds"); for a scene or an
+    // encoder, that of the newest such frame its composition shows; 0 when it shows none.
+    std::int64_t newestFrameTime = 0;
     // Scenes: EngineState::changes when `composed` was composed, and whether it shows a picture
     // that changes by itself (a capture, a window's last picture) or builds on its last canvas.
     std::uint64_t composedChanges = 0;

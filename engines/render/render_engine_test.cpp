@@ -262,16 +262,16 @@ TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPicture
     LONG height = -1;
     std::vector<BYTE> pixels(6 * 4 * 4 - 1, 0xAB);
     EXPECT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                &height, nullptr),
+                                &height, nullptr, nullptr),
               S_FALSE);
     EXPECT_EQ(width, 6);
     EXPECT_EQ(height, 4);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAB), static_cast<long>(pixels.size()));
-    EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, nullptr), S_FALSE);
+    EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, nullptr, nullptr), S_FALSE);
 
     pixels.assign(6 * 4 * 4, 0xAB);
     ASSERT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                &height, nullptr),
+                                &height, nullptr, nullptr),
               S_OK);
     BYTE* block = nullptr;
     ASSERT_EQ(scene->GrabPicture(&block), S_OK);
@@ -291,10 +291,10 @@ TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPicture
                                     reinterpret_cast<void**>(emptyCopy.GetAddressOf())),
               S_OK);
     EXPECT_EQ(emptyCopy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                     &height, nullptr),
+                                     &height, nullptr, nullptr),
               E_FAIL);
     EXPECT_EQ(width, 0);
-    EXPECT_EQ(copy->CopyPicture(pixels.data(), 0, nullptr, &height, nullptr), E_POINTER);
+    EXPECT_EQ(copy->CopyPicture(pixels.data(), 0, nullptr, &height, nullptr, nullptr), E_POINTER);
 }
 
 // Outputs of one composition share what they make of a copy by its serial: copies of one
@@ -314,7 +314,7 @@ TEST_F(EngineOperationsTest, CopyPictureNamesEachCompositionWithASerialOfItsOwn)
         LONG height = 0;
         ULONGLONG serial = ~0ULL;
         EXPECT_EQ(copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                   &height, &serial),
+                                   &height, &serial, nullptr),
                   S_OK);
         return serial;
     };

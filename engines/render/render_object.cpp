@@ -600,7 +600,7 @@ HRESULT RenderObject::GrabPicture(BYTE** block) {
 }
 
 HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
-                                  ULONGLONG* serial) {
+                                  ULONGLONG* serial, LONGLONG* newestFrame) {
     if (width == nullptr || height == nullptr) {
         return E_POINTER;
     }
@@ -608,6 +608,9 @@ HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, 
     *height = 0;
     if (serial != nullptr) {
         *serial = 0;
+    }
+    if (newestFrame != nullptr) {
+        *newestFrame = 0;
     }
     std::lock_guard guard(m_state->lock);
     HRESULT hr = ScriptedFailure("CopyPicture", "");
@@ -627,6 +630,9 @@ HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, 
         (m_data.description.type == ObjectType::kScene ||
          m_data.description.type == ObjectType::kEncode)) {
         *serial = m_data.composedSerial;
+    }
+    if (newestFrame != nullptr && picture == &m_data.composed) {
+        *newestFrame = m_data.newestFrameTime;
     }
     const std::size_t pixelBytes = picture->pixels.size() * 4;
     if (pixels == nullptr || capacity < 0 || static_cast<std::uint64_t>(capacity) < pixelBytes) {

@@ -39,7 +39,7 @@ public:
     HRESULT GrabPicture(BYTE** block) override;
     // IRenderPictureCopy
     HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
-                        ULONGLONG* serial) override;
+                        ULONGLONG* serial, LONGLONG* newestFrame) override;
     HRESULT SetObjectProperty(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT FindPart(const WCHAR* name, LONG flags, IUnknown** part) override;
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
@@ -51,6 +51,8 @@ public:
     HRESULT StartStream(LONG width, LONG height) override;
     HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) override;
     HRESULT EndStream() override;
+    HRESULT DeliverFrameDue(LONGLONG time, LONGLONG due, const BYTE* pixels,
+                            LONG byteCount) override;
 
     // The held browser, as the host drives it (render_browser_object.cpp). Create makes it an
     // offscreen browser of the object's size with software frames, whatever the configuration
@@ -102,8 +104,9 @@ private:
     // A delivered frame, straight BGRA, as a premultiplied picture. Runs outside the mutex.
     static Picture FramePicture(const BYTE* pixels, int width, int height);
     // Under the engine mutex: the frame becomes the object's picture; the first one makes the
-    // object ready, and the notice to post after unlocking is returned.
-    std::optional<ObjectNotice> ShowFrame(Picture& frame);
+    // object ready, and the notice to post after unlocking is returned. `due`: when the frame is
+    // due on the platform clock, 0 or less for now.
+    std::optional<ObjectNotice> ShowFrame(Picture& frame, LONGLONG due);
     // "cef" and "3ds" objects: hooks the frames of `source` (the host's browser, whose page
     // callback stays the host's), or of an offscreen browser made for the object, to the object.
     HRESULT OpenBrowser(ICefBrowser* source);

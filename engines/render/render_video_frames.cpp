@@ -4,6 +4,7 @@
 
 #include "engines/render/object_events.h"
 #include "engines/render/render_object.h"
+#include "platform/clock/clock.h"
 
 namespace haldor::render {
 
@@ -17,10 +18,11 @@ Picture RenderObject::FramePicture(const BYTE* pixels, int width, int height) {
     return frame;
 }
 
-std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame) {
+std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame, LONGLONG due) {
     std::swap(m_data.composed, frame);
     // A frame is no composition: its content has no serial.
     m_data.composedSerial = 0;
+    m_data.newestFrameTime = due > 0 ? due : static_cast<std::int64_t>(GetTickCount64()) * 10'000;
     m_state->Changed();
     m_data.hasComposed = true;
     ++m_data.frames;
@@ -66,7 +68,12 @@ HRESULT RenderObject::StartStream(LONG width, LONG height) {
     return hr;
 }
 
-HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG byteCount) {
+HRESULT RenderObject::DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) {
+    return DeliverFrameDue(time, 0, pixels, byteCount);
+}
+
+HRESULT RenderObject::DeliverFrameDue(LONGLONG /*time*/, LONGLONG due, const BYTE* pixels,
+                                      LONG byteCount) {
     if (pixels == nullptr) {
         return E_POINTER;
     }
@@ -96,7 +103,7 @@ HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG b
             return E_UNEXPECTED;  // the stream restarted at another size meanwhile
         }
         // A frame means the graph runs and the native size is known.
-        notice = ShowFrame(frame);
+        notice = ShowFrame(frame, due);
     }
     PostNotice(notice);
     return S_OK;
@@ -113,8 +120,8 @@ HRESULT RenderObject::TakeBrowserFrame(const BYTE* pixels, LONG width, LONG heig
     std::optional<ObjectNotice> notice;
     {
         std::lock_guard guard(m_state->lock);
-        // A painted frame means the page shows and its size is known.
-        notice = ShowFrame(frame);
+        // A painted frame means the page shows and its size is known; it is due when painted.
+        notice = ShowFrame(frame, 0);
     }
     PostNotice(notice);
     return S_OK;

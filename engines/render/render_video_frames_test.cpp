@@ -1,8 +1,10 @@
 // "video" objects as frame sinks: what a graph delivers becomes their picture, placed in scenes
 // like any other, and bad deliveries are refused.
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_description.h"
 #include "engines/render/render_test_support.h"
 #include "engines/render/video_frame_sink.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
 
 namespace haldor::render::testing {
@@ -83,6 +85,68 @@ TEST_F(VideoFrames, ASceneDrawsTheVideoWithItsPlacementAndAlpha) {
     const std::uint32_t right = PixelAt(*picture, 6, 2);
     EXPECT_NEAR(static_cast<int>(right >> 24), 0x80, 1);           // alpha
     EXPECT_NEAR(static_cast<int>((right >> 16) & 0xFF), 0x80, 1);  // red, premultiplied
+}
+
+// Whoever copies a composition learns when the newest frame it shows was due (as its graph says,
+// or else when it arrived), through scenes drawn in scenes, so that a recording can tell how long
+// pictures took to reach it; a scene without frames of graphs or browsers tells none.
+TEST_F(VideoFrames, ACompositionTellsWhenTheNewestFrameItShowsWasDue) {
+    haldor::ManualClock clock(1000);
+    const auto videoNamed = [&](std::u16string_view id) {
+        ComPtr<IRenderObject> video = Create(u"<object id=\"" + std::u16string(id) +
+                                             u"\" type=\"video\"><bitmapinfoheader/></object>");
+        EXPECT_EQ(SinkOf(video.Get())->StartStream(2, 2), S_OK);
+        return video;
+    };
+    const auto deliver = [&](IRenderObject* video, LONGLONG due) {
+        const std::vector<BYTE> frame = Frame(2, 2, 0xFFFF0000);
+        EXPECT_EQ(
+            SinkOf(video)->DeliverFrameDue(0, due, frame.data(), static_cast<LONG>(frame.size())),
+            S_OK);
+    };
+    const auto newestFrameOf = [](IRenderObject* scene) {
+        ComPtr<IRenderPictureCopy> copy;
+        EXPECT_EQ(scene->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                        reinterpret_cast<void**>(copy.GetAddressOf())),
+                  S_OK);
+        std::vector<BYTE> pixels(8 * 4 * 4);
+        LONG width = 0;
+        LONG height = 0;
+        LONGLONG newest = -1;
+        EXPECT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                    &height, nullptr, &newest),
+                  S_OK);
+        return newest;
+    };
+    ComPtr<IRenderObject> early = videoNamed(u"early");
+    ComPtr<IRenderObject> late = videoNamed(u"late");
+    deliver(early.Get(), 0);
+    haldor::ManualClock::Advance(40);
+    deliver(late.Get(), 0);
+    haldor::ManualClock::Advance(25);
+    ComPtr<IRenderObject> inner = Create(
+        u"<object id=\"inner\" type=\"scene\"><bitmapinfoheader biWidth=\"8\" biHeight=\"4\"/>"
+        u"<object id=\"late\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object></object>");
+    ComPtr<IRenderObject> program = Create(
+        u"<object id=\"program\" type=\"scene\"><bitmapinfoheader biWidth=\"8\" biHeight=\"4\"/>"
+        u"<object id=\"early\"><pos x=\"0\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object>"
+        u"<object id=\"inner\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object></object>");
+    ComPtr<IRenderObject> still = Create(
+        u"<object id=\"still\" type=\"scene\"><bitmapinfoheader biWidth=\"8\" biHeight=\"4\"/>"
+        u"<object type=\"fillrect\" color=\"4278255360\"><pos x=\"0\" y=\"0\" cx=\"1\" "
+        u"cy=\"1\"/></object></object>");
+    // 100-ns units: the later frame arrived at 1040 ms (it said no time), through the inner scene.
+    EXPECT_EQ(newestFrameOf(program.Get()), 1040LL * 10'000);
+    EXPECT_EQ(newestFrameOf(still.Get()), 0);
+    // A new frame of the scene drawn first, due 30 ms before it arrives, shows in the next
+    // composition (of a scene composed every frame, as one whose statistics are read).
+    LONGLONG frames = 0;
+    ASSERT_EQ(program->GetInt64(u"stats\\frames", &frames), S_OK);
+    haldor::ManualClock::Advance(10);
+    deliver(early.Get(), 1045LL * 10'000);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    EXPECT_EQ(newestFrameOf(program.Get()), 1045LL * 10'000);
+    EXPECT_EQ(newestFrameOf(inner.Get()), 1040LL * 10'000);
 }
 
 TEST_F(VideoFrames, BadStreamsAndFramesAreRefused) {

@@ -15,8 +15,13 @@ struct IVideoFrameSink : IUnknown {
     // what the engine composes.
     virtual HRESULT StartStream(LONG width, LONG height) = 0;
     // Slot 4. One frame of the started size: top-down BGRA rows, straight alpha, width × height
-    // × 4 bytes. E_UNEXPECTED before StartStream, E_INVALIDARG for any other byte count.
+    // × 4 bytes. E_UNEXPECTED before StartStream, E_INVALIDARG for any other byte count. `time`:
+    // the frame's time in its stream. The frame counts as due when it arrives.
     virtual HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) = 0;
     // Slot 5. The stream ended; the last frame stays the object's picture.
     virtual HRESULT EndStream() = 0;
+    // Slot 6. As DeliverFrame, for a frame due at `due` on the platform clock (100 ns), so that
+    // whoever takes pictures of it can tell how long it took to reach them.
+    virtual HRESULT DeliverFrameDue(LONGLONG time, LONGLONG due, const BYTE* pixels,
+                                    LONG byteCount) = 0;
 };

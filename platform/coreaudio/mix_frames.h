@@ -2,6 +2,10 @@
 // platform clock, so that sound heard and sound played meet at the same frame whoever placed it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include "platform/base/types.h"
 
 constexpr LONG kMixSampleRate = 48000;
@@ -13,4 +17,12 @@ constexpr LONGLONG MixFrameAt(LONGLONG time) {
 }
 constexpr LONGLONG MixFrameTime(LONGLONG frame) {
     return static_cast<LONGLONG>(static_cast<__int128>(frame) * 10'000'000 / kMixSampleRate);
+}
+
+// Whether none of `count` samples is loud enough to be heard (below a thousandth of full scale):
+// where the placement of sound may step without a step being heard.
+inline bool Inaudible(const float* samples, std::size_t count) {
+    constexpr float kInaudibleLevel = 0.001f;
+    return std::all_of(samples, samples + count,
+                       [](float sample) { return std::fabs(sample) < kInaudibleLevel; });
 }

@@ -25,9 +25,16 @@ void SampleRing::Write(LONGLONG first, const float* samples, std::size_t frames)
         frames = m_capacity;
     }
     const LONGLONG last = first + static_cast<LONGLONG>(frames);
-    if (Empty() || first > m_end || last < m_begin) {
+    const auto capacity = static_cast<LONGLONG>(m_capacity);
+    if (Empty() || first >= m_end + capacity || last < m_begin) {
         m_begin = first;
         m_end = first;
+    } else if (first > m_end) {
+        // A gap (a stream that lost a moment) is silence; what came before it was heard and
+        // stays for readers that have not taken it yet.
+        Silence(m_end, first);
+        m_end = first;
+        m_begin = std::max(m_begin, m_end - capacity);
     }
     std::size_t written = 0;
     while (written < frames) {

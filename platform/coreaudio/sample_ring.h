@@ -16,8 +16,9 @@ class SampleRing {
 public:
     explicit SampleRing(std::size_t capacityFrames);
 
-    // Writes `frames` stereo frames, the first at mix frame `first` (not negative). A write that
-    // neither touches nor follows what is held starts the ring afresh there.
+    // Writes `frames` stereo frames, the first at mix frame `first` (not negative). A write a
+    // little after what is held leaves the frames between silent; one that lies before all that
+    // is held, or a whole capacity after it, starts the ring afresh there.
     void Write(LONGLONG first, const float* samples, std::size_t frames);
     // Adds `frames` stereo frames, each channel times its gain, to what is held from mix frame
     // `first` (not negative) on, as a bus mixes its streams: frames between what is held and the

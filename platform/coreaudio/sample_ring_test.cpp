@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace haldor::sound {
@@ -47,12 +49,26 @@ TEST(SampleRingTest, AWriteLongerThanTheRingKeepsItsEnd) {
     EXPECT_EQ(Read(ring, 2, 3), (std::vector<float>{0, 0, 4, -4, 5, -5}));
 }
 
-TEST(SampleRingTest, AWriteAfterAGapForgetsWhatCameBefore) {
-    SampleRing ring(16);
+// A stream that lost a moment leaves a silent gap: what it held before stays for readers that
+// have not taken it yet, also where the gap reuses slots of older frames.
+TEST(SampleRingTest, AWriteAfterAGapKeepsWhatCameBeforeAndTheGapIsSilent) {
+    SampleRing ring(8);
+    ring.Write(0, Frames(1, 6).data(), 6);
+    ring.Write(9, Frames(20, 1).data(), 1);
+    EXPECT_EQ(Read(ring, 2, 9),
+              (std::vector<float>{3, -3, 4, -4, 5, -5, 6, -6, 0, 0, 0, 0, 0, 0, 20, -20, 0, 0}));
+    EXPECT_EQ(ring.End(), 10);
+}
+
+TEST(SampleRingTest, AWriteACapacityAfterWhatIsHeldOrBeforeItStartsAfresh) {
+    SampleRing ring(8);
     ring.Write(0, Frames(1, 2).data(), 2);
     ring.Write(10, Frames(5, 1).data(), 1);
     EXPECT_EQ(Read(ring, 0, 2), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(Read(ring, 10, 1), (std::vector<float>{5, -5}));
+    ring.Write(2, Frames(7, 1).data(), 1);
+    EXPECT_EQ(Read(ring, 2, 9),
+              (std::vector<float>{7, -7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SampleRingTest, AddsWithPerChannelGains) {
@@ -98,6 +114,75 @@ TEST(PlacedSoundTest, PiecesWithinTheSlackFollowOnAndOthersArePlacedAfresh) {
     sound.Restart();
     sound.Place(116, Frames(9, 1).data(), 1);
     EXPECT_EQ(Read(sound, 115, 2), (std::vector<float>{0, 0, 9, -9}));
+}
+
+// A first piece stamped 200 frames early (or late) places the sound there only until the stamps of
+// the pieces after it say otherwise: where nothing is heard, the placement follows their mean
+// within a millisecond, by small steps, while a stamp jittering by a few frames moves nothing.
+TEST(PlacedSoundTest, WhereNothingIsHeardThePlacementFollowsTheMeanOfTheStamps) {
+    constexpr LONGLONG kPiece = 480;
+    constexpr float kInaudible = 0.0005f;
+    struct Case {
+        const char* name;
+        LONGLONG firstError;  // of the first piece's stamp
+        LONGLONG jitter;      // of every stamp, alternately early and late
+        LONGLONG end;         // where the 40th piece ends, within kDriftFrames
+    };
+    const Case cases[] = {
+        {"first stamp early", -200, 0, 1000 + 40 * kPiece},
+        {"first stamp late", 200, 0, 1000 + 40 * kPiece},
+        {"jittering stamps", 0, 30, 1000 + 40 * kPiece},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedSound sound(48000, 960);
+        const std::vector<float> piece(static_cast<std::size_t>(kPiece) * 2, kInaudible);
+        sound.Place(1000 + c.firstError, piece.data(), kPiece);
+        LONGLONG largestStep = 0;
+        for (LONGLONG n = 1; n < 40; ++n) {
+            const LONGLONG before = sound.End();
+            const LONGLONG jitter = n % 2 == 0 ? c.jitter : -c.jitter;
+            sound.Place(1000 + n * kPiece + jitter, piece.data(), kPiece);
+            largestStep =
+                std::max<LONGLONG>(largestStep, std::llabs(sound.End() - before - kPiece));
+        }
+        EXPECT_NEAR(sound.End(), c.end, PlacedSound::kDriftFrames);
+        // Nothing held was forgotten on the way: the first piece is still there.
+        EXPECT_EQ(Read(sound, 1000 + c.firstError, 1),
+                  (std::vector<float>{kInaudible, kInaudible}));
+        // No piece moved by more than an eighth of the first stamp's error.
+        EXPECT_LE(largestStep, 200 / 8);
+    }
+    // Steady stamps within the drift keep the placement exactly where it follows on.
+    PlacedSound steady(48000, 960);
+    const std::vector<float> piece(static_cast<std::size_t>(kPiece) * 2, kInaudible);
+    steady.Place(1000, piece.data(), kPiece);
+    for (LONGLONG n = 1; n < 40; ++n) {
+        steady.Place(1000 + n * kPiece + PlacedSound::kDriftFrames, piece.data(), kPiece);
+    }
+    EXPECT_EQ(steady.End(), 1000 + 40 * kPiece);
+}
+
+// While sound is heard the placement does not step, however its stamps jitter (each step would
+// repeat or skip a few frames of it: a tone's phase would jump); the error is taken once a piece
+// and the one before it are inaudible.
+TEST(PlacedSoundTest, WhileSoundIsHeardThePlacementDoesNotStep) {
+    constexpr LONGLONG kPiece = 480;
+    PlacedSound sound(48000, 960);
+    const std::vector<float> loud(static_cast<std::size_t>(kPiece) * 2, 0.5f);
+    sound.Place(1200, loud.data(), kPiece);  // 200 frames late
+    for (LONGLONG n = 1; n < 40; ++n) {
+        sound.Place(1000 + n * kPiece + (n % 2 == 0 ? 100 : -100), loud.data(), kPiece);
+    }
+    EXPECT_EQ(sound.End(), 1200 + 40 * kPiece);
+    std::vector<float> heard(static_cast<std::size_t>(40 * kPiece) * 2, 0.0f);
+    sound.AddTo(1200, 40 * kPiece, {1.0f, 1.0f}, heard.data());
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](float s) { return s == 0.5f; }));
+    const std::vector<float> quiet(static_cast<std::size_t>(kPiece) * 2, 0.0f);
+    for (LONGLONG n = 40; n < 80; ++n) {
+        sound.Place(1000 + n * kPiece, quiet.data(), kPiece);
+    }
+    EXPECT_NEAR(sound.End(), 1000 + 80 * kPiece, PlacedSound::kDriftFrames);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/real_time_build_test_support.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
@@ -290,8 +291,10 @@ TEST_F(SoundServerTest, ThePlayedSoundIsHeardThroughTheLoopbackWhenTheClockSaidI
         played.heard.TimeOf(static_cast<std::size_t>(onset - played.heard.samples.begin()));
     // Within 20 ms: a stamp taken from the wrong end of a piece or a stream's latency left out is
     // off by more; a busy machine delays the server's timing reports by a few milliseconds (the
-    // platform clock counts whole ones).
-    EXPECT_NEAR(static_cast<double>(heardAt), static_cast<double>(*played.firstSound), 200'000.0);
+    // platform clock counts whole ones). A build that does not keep real time delays them by
+    // up to a few hundred milliseconds: there the stamp must only lie near.
+    const double within = haldor::testing::kBuildKeepsRealTime ? 200'000.0 : 3'000'000.0;
+    EXPECT_NEAR(static_cast<double>(heardAt), static_cast<double>(*played.firstSound), within);
 }
 
 TEST_F(SoundServerTest, AnInputIsHeardAtTheRateAskedFor) {
