@@ -1,7 +1,9 @@
 // A media file in a scene of the real program, recorded to MP4 through haldorctl: the recording
 // carries the file's moving picture as the program composed it, in time, and the file's sound
 // through the audio engine's mix; a recording of a scene where nothing sounds is silent. A
-// presentation loaded at start-up plays the clips it saved playing, and they loop.
+// presentation loaded at start-up plays the clips it saved playing, and they loop; a clip in the
+// scene shown from the start plays in the default audio mode, seen and heard in recordings and
+// replays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "platform/clock/real_time_build_test_support.h"
+#include "platform/environment/environment_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -133,19 +136,35 @@ ClipMatch ClosestClipPicture(const Picture& picture, const std::vector<Picture>&
 
 class MediaFileProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    // A 3-second clip: ffmpeg's moving test pattern at 10 pictures a second and a 440 Hz tone.
-    std::string MakeToneClip() const {
+    // A clip of `seconds` (3 by default): ffmpeg's moving test pattern at 10 pictures a second
+    // and a 440 Hz tone.
+    std::string MakeToneClip(int seconds = 3) const {
         const std::string clip = PathOf("clip.mp4");
+        const std::string duration = ":d=" + std::to_string(seconds);
         std::vector<std::string> arguments =
             LavfiInput("testsrc2=s=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                       ":r=" + std::to_string(kClipRate) + ":d=3");
-        const std::vector<std::string> tone = LavfiInput("sine=f=440:r=48000:d=3");
+                       ":r=" + std::to_string(kClipRate) + duration);
+        const std::vector<std::string> tone = LavfiInput("sine=f=440:r=48000" + duration);
         arguments.insert(arguments.end(), tone.begin(), tone.end());
         arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
                                            "-b:a", "128k", "-shortest"});
         const haldor::mediagraph::testing::ClipResult made = MakeClip(arguments, clip);
         EXPECT_TRUE(made.made) << made.output;
         return clip;
+    }
+
+    // Keeps, for the program to start with, a presentation whose scene 0 shows `clip` over the
+    // whole picture and whose scene 1 is empty, with scene `shownFirst` shown first, at the
+    // clip's size; the microphone is off, so that only the clip sounds.
+    static void CacheClipScenes(const std::string& clip, int shownFirst) {
+        CachePresentation(Utf8ToUtf16("<configuration cur=\"" + std::to_string(shownFirst) +
+                                      "\"><placement name=\"Clip\"><item type=\"1\" item=\"" +
+                                      clip +
+                                      "\" pos=\"l:0|t:0|r:1|b:1\"/></placement>"
+                                      "<placement name=\"Quiet\"/></configuration>"));
+        CacheSetting(u"rwidth", kWidth);
+        CacheSetting(u"rheight", kHeight);
+        CacheSetting(u"CaptureMic", 0);
     }
 
     // The item at `position` of the program view's scene: its property `name`, "" when the
@@ -170,14 +189,8 @@ protected:
 TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilentWithoutIt) {
     const std::string clip = MakeToneClip();
     ASSERT_FALSE(HasFailure());
-    // Scene 0 shows the clip over the whole picture; scene 1, shown first, shows nothing. The
-    // microphone is off, so that only the clip sounds.
-    CachePresentation(Utf8ToUtf16(
-        "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
-        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/></configuration>"));
-    CacheSetting(u"rwidth", kWidth);
-    CacheSetting(u"rheight", kHeight);
-    CacheSetting(u"CaptureMic", 0);
+    // Scene 1, shown first, shows nothing.
+    CacheClipScenes(clip, 1);
     // The sources' sound goes through the audio engine.
     StartStudio({"p:experimental:audioengine=2"});
     ASSERT_EQ(Ctl({"set", "scene", "1"}).exitCode, 0);
@@ -279,7 +292,7 @@ TEST_F(MediaFileProgramTest, APresentationLoadedAtStartUpPlaysTheClipsItSavedPla
         << "<configuration cur=\"0\"><placement name=\"Clips\">"
            "<item type=\"1\" item=\"second.mp4\" OpWhenFinished=\"2\" LastRunState=\"1\" "
            "pos=\"l:0|t:0|r:0.5|b:1\"/>"
-           "<item type=\"1\" item=\"second.mp4\" OpWhenFinished=\"2\" "
+           "<item type=\"1\" item=\"second.mp4\" OpWhenFinished=\"2\" LastRunState=\"0\" "
            "pos=\"l:0.5|t:0|r:1|b:1\"/></placement></configuration>";
     StartStudio({"p:sceneconfig=" + presentation});
     // The clip has ten pictures: past twenty, it played round at least once.
@@ -296,6 +309,90 @@ TEST_F(MediaFileProgramTest, APresentationLoadedAtStartUpPlaysTheClipsItSavedPla
     WaitRealTime(1.0);
     EXPECT_EQ(ItemProperty(1, "stats:frames"), waiting);
     StopStudio();
+}
+
+// ---- In the default audio mode ----
+
+// The program in its default audio mode on a machine without a sound server: it plays a file's
+// sound on the output of a private server of its own and hears it through that output's loopback.
+class MediaFileDefaultSoundProgramTest : public MediaFileProgramTest {
+protected:
+    // The private server's output renders in long blocks until the program's loopback asks for
+    // short ones: sound played before then reaches recordings too late.
+    static constexpr double kOutputSettles = 2.5;
+
+    haldor::environment::testing::ScopedVariable nowhere_{
+        "PULSE_SERVER", "unix:" + (folder_.path() / "no-server-here").string()};
+};
+
+// A clip in the scene the program shows from its start, in a presentation that kept no run state
+// for it, plays from the start: a recording and a saved replay show its moving pictures and carry
+// its tone.
+TEST_F(MediaFileDefaultSoundProgramTest,
+       AClipShownFromTheStartIsSeenAndHeardInARecordingAndAReplay) {
+    const std::string clip = MakeToneClip(20);
+    ASSERT_FALSE(HasFailure());
+    CacheClipScenes(clip, 0);
+    StartStudio();
+    WaitRealTime(kOutputSettles);
+
+    const ProgramResult replay = Ctl({"replay", "start", "--seconds", "2", "--size",
+                                      std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                      "--fps", std::to_string(kRecordedRate)});
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    const std::string recording = StartRecording("recording.mp4");
+    WaitRealTime(4.0);
+    const std::string replayFile = PathOf("replay.mp4");
+    const ProgramResult saved = Ctl({"replay", "save", replayFile});
+    EXPECT_EQ(saved.exitCode, 0) << saved.output;
+    StopRecording("recording.mp4");
+    EXPECT_EQ(Ctl({"call", "stopstream", "replay"}).exitCode, 0);
+    StopStudio();
+
+    const std::vector<Picture> clipPictures =
+        DecodePictures(clip, PathOf("clip.rgb"), kClipRate, kWidth, kHeight);
+    ASSERT_EQ(clipPictures.size(), static_cast<std::size_t>(20 * kClipRate));
+    // The watermark lies in the lower right quarter: the comparisons leave that quarter out.
+    const Box watermark{kWidth / 2, kHeight / 2, kWidth, kHeight};
+    for (const std::string& file : {recording, replayFile}) {
+        SCOPED_TRACE(file);
+        const std::vector<Picture> recorded =
+            DecodePictures(file, file + ".rgb", kRecordedRate, kWidth, kHeight);
+        // A picture past the first few, and the one a second later: pictures of the clip a second
+        // apart (give or take a few on a busy machine; where the build does not keep real time,
+        // later ones), not one picture standing.
+        constexpr std::size_t kFirst = 3;
+        ASSERT_GT(recorded.size(), kFirst + kRecordedRate);
+        const ClipMatch first = ClosestClipPicture(recorded[kFirst], clipPictures, watermark);
+        const ClipMatch later =
+            ClosestClipPicture(recorded[kFirst + kRecordedRate], clipPictures, watermark);
+        EXPECT_GT(first.decibels, kSamePictureDecibels);
+        EXPECT_GT(later.decibels, kSamePictureDecibels);
+        if (haldor::testing::kBuildKeepsRealTime) {
+            EXPECT_NEAR(later.index - first.index, kClipRate, 3)
+                << "clip pictures " << first.index << " and " << later.index;
+        } else {
+            EXPECT_GT(later.index, first.index) << "clip pictures " << first.index;
+        }
+
+        // The tone sounds at its level, in most tenths of a second (a busy machine may leave a
+        // gap where the sound came too late; a build that does not keep real time, many).
+        const std::vector<float> sound = DecodeSound(file, file + ".f32");
+        constexpr std::size_t kTenth = kAnalysisRate / 10;
+        std::vector<double> levels;
+        for (std::size_t at = 0; at + kTenth <= sound.size(); at += kTenth) {
+            levels.push_back(ToneAmplitude(sound.data() + at, kTenth, 440.0, kAnalysisRate));
+        }
+        ASSERT_GE(levels.size(), 15u) << "the sound ends early";
+        std::vector<double> sorted = levels;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_NEAR(sorted.back(), kClipToneLevel, kToneTolerance)
+            << ::testing::PrintToString(levels);
+        if (haldor::testing::kBuildKeepsRealTime) {
+            EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2)
+                << ::testing::PrintToString(levels);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ CVideoPlaceConfig* GroupSceneOf(const CVideoSource& source) {
     return source.type == SOURCE_KIND_GROUP ? source.nestedScene.Get() : nullptr;
 }
 
+// LastRunState of a source no save has given a run state yet.
+constexpr INT kNoKeptRunState = -1;
+
 }  // namespace
 
 void CompleteItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
@@ -27,6 +30,13 @@ void RestoreItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     CVideoSource* source = item->source.Get();
     if (source == nullptr) {
         return;
+    }
+    // Media that kept no run state (a presentation written by hand, or saved while their scene
+    // was not shown) start as a load of their scene starts them: shown in the program view's
+    // scene with "StartOnLoad" on, they run; else they wait, as they were built.
+    if (source->LastRunState == kNoKeptRunState && source->HasPlaybackSync() &&
+        source->StartOnLoad != 0 && source->IsVisibleInCurrentScene()) {
+        source->LastRunState = 1;
     }
     source->RestorePlayback();
     if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {

@@ -11,6 +11,8 @@ class CVideoPlaceConfig;
 // Marks the media of the item's group complete.
 void CompleteItemPlayback(CVideoPlaceConfig* scene, CVideoItem* item);
 // The item's source goes back to its saved position and run state; a group's nested scene too.
+// A source with no saved run state runs when it starts on load and is visible in the program
+// view's scene, and waits otherwise.
 void RestoreItemPlayback(CVideoPlaceConfig* scene, CVideoItem* item);
 // The play-on-scene-load rule: media that start on load and are visible in the program view's
 // scene run, all others pause; media that do not remember their position go back to the start;

@@ -484,6 +484,25 @@ protected:
         return source;
     }
 
+    // A clip of a new scene, which the program view shows or not: its graph stands at 700,
+    // running or not; the position it kept is 500.
+    struct SceneClip {
+        CVideoPlaceConfig* scene;
+        ComPtr<PlaybackGraph> graph;
+        CVideoSource* source;
+    };
+    SceneClip ClipOfANewScene(bool shownInProgramView, bool running) {
+        CVideoPlaceConfig* shown = AddScene();
+        CVideoPlaceConfig* other = AddScene();
+        ShowInProgramView(shownInProgramView ? shown : other);
+        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+        graph->running = running;
+        graph->position = 700;
+        CVideoSource& source = MediaSource(*shown, graph.Get());
+        source.LastPosition = 500;
+        return {shown, graph, &source};
+    }
+
     // The program view shows `scene` as far as the sources' questions go, without a use of it:
     // a use would start the sources and replace the graphs the tests give them.
     void ShowInProgramView(CVideoPlaceConfig* scene) {
@@ -526,18 +545,13 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
         {1, true, 0, true, {u"pause", u"seek 0", u"run"}, true, 0},
     };
     for (const Case& c : cases) {
-        CVideoPlaceConfig* shown = AddScene();
-        CVideoPlaceConfig* other = AddScene();
-        ShowInProgramView(c.inCurrentScene ? shown : other);
-        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
-        graph->running = c.running;
-        graph->position = 700;
-        CVideoSource& source = MediaSource(*shown, graph.Get());
+        const SceneClip clip = ClipOfANewScene(c.inCurrentScene, c.running);
+        PlaybackGraph* graph = clip.graph.Get();
+        CVideoSource& source = *clip.source;
         source.StartOnLoad = c.startOnLoad;
         source.RememberPosition = c.rememberPosition;
-        source.LastPosition = 500;
 
-        shown->ApplyPlaybackOnLoad();
+        clip.scene->ApplyPlaybackOnLoad();
         const std::string label = std::to_string(c.startOnLoad) + std::to_string(c.inCurrentScene) +
                                   std::to_string(c.rememberPosition) + std::to_string(c.running);
         // The group may pause and align its members on the way; what it ends with counts.
@@ -551,6 +565,40 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
         EXPECT_EQ(graph->running, c.runningAfter) << label;
         EXPECT_EQ(source.LastPosition, c.lastPosition) << label;
         EXPECT_EQ(source.LastRunState, c.startOnLoad) << label;
+    }
+}
+
+// A rebuilt scene (a presentation loaded, the sources made again) restores each clip's kept run
+// state; a clip that kept none starts as a load of its scene would start it.
+TEST_F(PlaybackRulesTest, RestoringRunsWhatRanAndStartsWhatKeptNoRunStateByItsSettings) {
+    struct Case {
+        const char* name;
+        INT lastRunState;
+        INT startOnLoad;
+        bool inCurrentScene;
+        bool running;
+        bool runningAfter;
+        INT lastRunStateAfter;
+    };
+    const Case cases[] = {
+        {"no kept state, starts on load, shown", -1, 1, true, false, true, 1},
+        {"no kept state, no start on load", -1, 0, true, false, false, -1},
+        {"no kept state, not in the program view's scene", -1, 1, false, false, false, -1},
+        {"kept stopped, though it starts on load", 0, 1, true, true, false, 0},
+        {"kept running, though it does not start on load", 1, 0, true, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SceneClip clip = ClipOfANewScene(c.inCurrentScene, c.running);
+        CVideoSource& source = *clip.source;
+        source.StartOnLoad = c.startOnLoad;
+        source.LastRunState = c.lastRunState;
+
+        clip.scene->RestorePlayback();
+
+        EXPECT_EQ(clip.graph->running, c.runningAfter);
+        EXPECT_EQ(source.LastRunState, c.lastRunStateAfter);
+        EXPECT_EQ(clip.graph->position, 500) << "every clip goes back to its kept position";
     }
 }
 
