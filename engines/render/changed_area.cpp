@@ -40,6 +40,12 @@ public:
                 if (!AddChangedDraws(*target, where, depth + 1)) {
                     return false;
                 }
+            } else if (const std::optional<PixelRect> inner = ChangedPartOf(child, *target, depth)) {
+                // A scene drawn here changed only in part: so does its draw.
+                if (!inner->Empty()) {
+                    m_area = BoundingUnion(
+                        m_area, DrawnFrom(m_width, m_height, target->composed, where, *inner));
+                }
             } else if (DrawChanged(child, *target, depth + 1)) {
                 m_area = BoundingUnion(m_area, DrawnBounds(m_width, m_height, where));
             }
@@ -68,6 +74,24 @@ public:
     PixelRect Area() const { return m_area; }
 
 private:
+    // The part of a scene drawn by `child` that changed, in the scene's own pixels; null when
+    // it cannot be told, or the draw may take more than the scene's picture (a shader).
+    std::optional<PixelRect> ChangedPartOf(const DrawnChild& child, const ObjectData& scene,
+                                           int depth) const {
+        if (scene.description.type != ObjectType::kScene || child.shader ||
+            !CanDrawInPart(scene)) {
+            return std::nullopt;
+        }
+        AreaWalk inner(m_state, m_since, scene.composed.width, scene.composed.height);
+        Placement frame;
+        frame.right = scene.composed.width;
+        frame.bottom = scene.composed.height;
+        if (!inner.AddChangedDraws(scene, frame, depth + 1)) {
+            return std::nullopt;
+        }
+        return inner.Area();
+    }
+
     const ObjectData* ReferencedBy(const DrawnChild& child) const {
         return child.kind == DrawnChild::Kind::kReference && !child.id.empty()
                    ? m_state.Find(child.id)
@@ -123,19 +147,24 @@ private:
 
 }  // namespace
 
+bool CanDrawInPart(const ObjectData& scene) {
+    const ObjectDescription& description = scene.description;
+    const Picture& last = scene.composed;
+    return scene.hasComposed && !scene.composedLive && description.clearEachFrame &&
+           description.postProcess.empty() && !last.Empty() &&
+           last.width == description.header.width &&
+           last.height == description.header.AbsoluteHeight();
+}
+
 std::u16string_view FirstId(std::u16string_view list) {
     return list.substr(0, list.find(u','));
 }
 
 std::optional<PixelRect> ChangedArea(const EngineState& state, const ObjectData& scene) {
-    const ObjectDescription& description = scene.description;
-    const Picture& last = scene.composed;
-    if (!scene.hasComposed || scene.composedLive || !description.clearEachFrame ||
-        !description.postProcess.empty() || state.layoutChanges > scene.composedChanges ||
-        last.Empty() || last.width != description.header.width ||
-        last.height != description.header.AbsoluteHeight()) {
+    if (!CanDrawInPart(scene) || state.layoutChanges > scene.composedChanges) {
         return std::nullopt;
     }
+    const Picture& last = scene.composed;
     AreaWalk walk(state, scene.composedChanges, last.width, last.height);
     Placement frame;
     frame.right = last.width;

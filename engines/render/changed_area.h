@@ -18,6 +18,10 @@ namespace haldor::render {
 // on a quad (which are not drawn in part).
 std::optional<PixelRect> ChangedArea(const EngineState& state, const ObjectData& scene);
 
+// Whether the scene's last composition can be drawn over in part: composed at its size, from
+// nothing that changes by itself, cleared each frame and not post-processed.
+bool CanDrawInPart(const ObjectData& scene);
+
 // The first id of a comma-separated list of ids.
 std::u16string_view FirstId(std::u16string_view list);
 

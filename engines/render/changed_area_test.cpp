@@ -166,6 +166,12 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
                                              u" xyz_c=\"0.6,0.4\"") +
              kTitle,
          true},
+        {"under a picture on a quad wider than it", {},
+         kBackdrop + Camera(u"", u"x=\"0.4\" y=\"0.1\" cx=\"0.2\" cy=\"0.6\"") +
+             u"<object id=\"title\" pos=\"9\" minfilter=\"1\"><pos x=\"0\" y=\"0.3\" cx=\"1\" "
+             u"cy=\"0.3\" xyz=\"0,0.3,0,1,0.25,0.2,1,0.65,0,0,0.6,0\" xyz_c=\"0.5,0.45\"/>"
+             u"</object>",
+         true},
         {"under a translucent filled rectangle", {},
          kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) +
              u"<object type=\"fillrect\" pos=\"9\" color=\"2147483903\"><pos x=\"0.5\" y=\"0\" "
@@ -181,6 +187,22 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
          {SceneXml(u"inner", 20, 12, kTitle + Camera(u"", kCameraPlace))},
          kBackdrop + u"<object id=\"inner\" pos=\"9\" minfilter=\"1\"><pos x=\"0.2\" y=\"0.3\" "
                      u"cx=\"0.7\" cy=\"0.6\"/></object>",
+         true},
+        {"in a scene drawn whole at its own size, under a still picture",
+         {SceneXml(u"inner", kSceneWidth, kSceneHeight,
+                   kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace))},
+         u"<object id=\"inner\" pos=\"9\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object>" +
+             kTitle,
+         true},
+        {"in a scene drawn turned", {SceneXml(u"inner", 20, 12, Camera(u"", kCameraPlace))},
+         kBackdrop + u"<object id=\"inner\" pos=\"9\"><pos x=\"0.2\" y=\"0.1\" cx=\"0.5\" "
+                     u"cy=\"0.5\" rotate=\"270\"/></object>",
+         true},
+        {"in a scene drawn through a colour matrix",
+         {SceneXml(u"inner", 20, 12, Camera(u"", kCameraPlace))},
+         kBackdrop + u"<object id=\"inner\" pos=\"9\"><pos x=\"0.1\" y=\"0.1\" cx=\"0.5\" "
+                     u"cy=\"0.5\"/><pixshader text=\"{ccshader_nokeycc}\" "
+                     u"regs2=\"0,0,0,1,0|1,0,1,0,0|2,1,0,0,0|3,0,0,0,1\"/></object>",
          true},
         {"as the mask of a picture it does not cover", {},
          kBackdrop +
