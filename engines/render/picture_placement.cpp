@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace haldor::render {
 namespace {
 
@@ -314,7 +318,11 @@ private:
         const int last = m_source.height - 1;
         const std::uint32_t* upper = m_source.Row(std::clamp(top, 0, last));
         const std::uint32_t* lower = m_source.Row(std::clamp(top + 1, 0, last));
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        i = SampleFourAtOnce(upper, lower, count, weight);
+#endif
+        for (; i < count; ++i) {
             const DrawRows::Column& column = m_columns[i];
             m_row[i] = Lerp(Lerp(upper[column.left], upper[column.right], column.weight),
                             Lerp(lower[column.left], lower[column.right], column.weight), weight);
@@ -323,6 +331,77 @@ private:
             std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
         }
     }
+
+#if defined(__SSE2__)
+    // The row's bilinear samples four at a time, with Lerp's arithmetic in 16-bit lanes (each
+    // weighted sum stays below 65536, so no lane overflows); returns how many it sampled.
+    int SampleFourAtOnce(const std::uint32_t* upper, const std::uint32_t* lower, int count,
+                         std::uint32_t weight) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i down = _mm_set1_epi16(static_cast<short>(weight));
+        const __m128i stay = _mm_set1_epi16(static_cast<short>(256 - weight));
+        // (a * (256 - w) + b * w + 128) >> 8 per channel; `w` and `256 - w` per lane.
+        const auto lerp = [&half](__m128i a, __m128i b, __m128i keep, __m128i take) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)),
+                              half),
+                8);
+        };
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const DrawRows::Column* column = &m_columns[i];
+            const __m128i upperLeft =
+                _mm_setr_epi32(static_cast<int>(upper[column[0].left]),
+                               static_cast<int>(upper[column[1].left]),
+                               static_cast<int>(upper[column[2].left]),
+                               static_cast<int>(upper[column[3].left]));
+            const __m128i upperRight =
+                _mm_setr_epi32(static_cast<int>(upper[column[0].right]),
+                               static_cast<int>(upper[column[1].right]),
+                               static_cast<int>(upper[column[2].right]),
+                               static_cast<int>(upper[column[3].right]));
+            const __m128i lowerLeft =
+                _mm_setr_epi32(static_cast<int>(lower[column[0].left]),
+                               static_cast<int>(lower[column[1].left]),
+                               static_cast<int>(lower[column[2].left]),
+                               static_cast<int>(lower[column[3].left]));
+            const __m128i lowerRight =
+                _mm_setr_epi32(static_cast<int>(lower[column[0].right]),
+                               static_cast<int>(lower[column[1].right]),
+                               static_cast<int>(lower[column[2].right]),
+                               static_cast<int>(lower[column[3].right]));
+            // Each pixel's column weight in its four channel lanes: pixels 0, 1 low, 2, 3 high.
+            const __m128i takeLow = _mm_setr_epi16(
+                static_cast<short>(column[0].weight), static_cast<short>(column[0].weight),
+                static_cast<short>(column[0].weight), static_cast<short>(column[0].weight),
+                static_cast<short>(column[1].weight), static_cast<short>(column[1].weight),
+                static_cast<short>(column[1].weight), static_cast<short>(column[1].weight));
+            const __m128i takeHigh = _mm_setr_epi16(
+                static_cast<short>(column[2].weight), static_cast<short>(column[2].weight),
+                static_cast<short>(column[2].weight), static_cast<short>(column[2].weight),
+                static_cast<short>(column[3].weight), static_cast<short>(column[3].weight),
+                static_cast<short>(column[3].weight), static_cast<short>(column[3].weight));
+            const __m128i all = _mm_set1_epi16(256);
+            const __m128i keepLow = _mm_sub_epi16(all, takeLow);
+            const __m128i keepHigh = _mm_sub_epi16(all, takeHigh);
+            const __m128i topLow = lerp(_mm_unpacklo_epi8(upperLeft, zero),
+                                        _mm_unpacklo_epi8(upperRight, zero), keepLow, takeLow);
+            const __m128i topHigh = lerp(_mm_unpackhi_epi8(upperLeft, zero),
+                                         _mm_unpackhi_epi8(upperRight, zero), keepHigh, takeHigh);
+            const __m128i bottomLow = lerp(_mm_unpacklo_epi8(lowerLeft, zero),
+                                           _mm_unpacklo_epi8(lowerRight, zero), keepLow, takeLow);
+            const __m128i bottomHigh =
+                lerp(_mm_unpackhi_epi8(lowerLeft, zero), _mm_unpackhi_epi8(lowerRight, zero),
+                     keepHigh, takeHigh);
+            const __m128i low = lerp(topLow, bottomLow, stay, down);
+            const __m128i high = lerp(topHigh, bottomHigh, stay, down);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_row.data() + i),
+                             _mm_packus_epi16(low, high));
+        }
+        return i;
+    }
+#endif
 
     // A row that can be blended straight from the source: unturned, one source pixel per
     // target pixel, nothing to change on the way. Null when the row must be sampled.
