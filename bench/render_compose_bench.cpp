@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <string_view>
@@ -302,12 +302,12 @@ void BM_ComposeSampleShowWithAMovingCamera(benchmark::State& state) {
     const ComPtr<IRenderObject> backdrop = bitmap("backdrop", 640, 360);
     const ComPtr<IRenderObject> title = bitmap("title", 640, 96);
     const ComPtr<IRenderObject> camera = create("<object id=\"camera\" type=\"video\"/>");
-    const ComPtr<IRenderObject> scene = create(
-        "<object id=\"scene-show\" type=\"scene\">\r\n" + item("backdrop", 0, 0, 1, 1) +
-        item("camera", cameraLeft, 0.1, cameraLeft + cameraWidth, 0.7) +
-        item("title", 0.05, 0.75, 0.95, 0.9) + "\t<bitmapinfoheader biWidth=\"" +
-        std::to_string(width) + "\" biHeight=\"" + std::to_string(height) +
-        "\" biCompression=\"0\" biBitCount=\"0\" />\r\n</object>");
+    const ComPtr<IRenderObject> scene =
+        create("<object id=\"scene-show\" type=\"scene\">\r\n" + item("backdrop", 0, 0, 1, 1) +
+               item("camera", cameraLeft, 0.1, cameraLeft + cameraWidth, 0.7) +
+               item("title", 0.05, 0.75, 0.95, 0.9) + "\t<bitmapinfoheader biWidth=\"" +
+               std::to_string(width) + "\" biHeight=\"" + std::to_string(height) +
+               "\" biCompression=\"0\" biBitCount=\"0\" />\r\n</object>");
     ComPtr<IVideoFrameSink> sink;
     LONGLONG frames = 0;
     if (!backdrop || !title || !scene || !camera ||

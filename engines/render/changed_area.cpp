@@ -40,7 +40,8 @@ public:
                 if (!AddChangedDraws(*target, where, depth + 1)) {
                     return false;
                 }
-            } else if (const std::optional<PixelRect> inner = ChangedPartOf(child, *target, depth)) {
+            } else if (const std::optional<PixelRect> inner =
+                           ChangedPartOf(child, *target, depth)) {
                 // A scene drawn here changed only in part: so does its draw.
                 if (!inner->Empty()) {
                     m_area = BoundingUnion(
@@ -60,8 +61,8 @@ public:
         }
         return std::any_of(owner.description.children.begin(), owner.description.children.end(),
                            [&](const DrawnChild& child) {
-                               const ObjectData* target = child.invisible ? nullptr
-                                                                          : ReferencedBy(child);
+                               const ObjectData* target =
+                                   child.invisible ? nullptr : ReferencedBy(child);
                                if (target == nullptr) {
                                    return false;
                                }
@@ -78,8 +79,7 @@ private:
     // it cannot be told, or the draw may take more than the scene's picture (a shader).
     std::optional<PixelRect> ChangedPartOf(const DrawnChild& child, const ObjectData& scene,
                                            int depth) const {
-        if (scene.description.type != ObjectType::kScene || child.shader ||
-            !CanDrawInPart(scene)) {
+        if (scene.description.type != ObjectType::kScene || child.shader || !CanDrawInPart(scene)) {
             return std::nullopt;
         }
         AreaWalk inner(m_state, m_since, scene.composed.width, scene.composed.height);

@@ -71,16 +71,6 @@ ComPtr<IRenderEngine> NewEngine() {
     return engine;
 }
 
-ComPtr<IRenderObject> Make(IRenderEngine* engine, const std::u16string& xml,
-                           const void* data = nullptr) {
-    ComPtr<IRenderObject> object;
-    EXPECT_EQ(engine->CreateObject(xml.c_str(), static_cast<const BYTE*>(data),
-                                   object.ReleaseAndGetAddressOf()),
-              S_OK)
-        << std::string(xml.begin(), xml.end());
-    return object;
-}
-
 // A case's objects in one engine: a backdrop and a title picture, the camera, the case's own
 // objects and the program scene "s", which is watched so that every frame composes it.
 class Stage {
@@ -90,18 +80,18 @@ public:
         : m_engine(engine) {
         const std::vector<std::uint32_t> backdrop = ThirdsTranslucent(20, 12, 0);
         const std::vector<std::uint32_t> title = ThirdsTranslucent(8, 2, 5);
-        m_objects.push_back(Make(engine, BitmapXml(u"backdrop", 20, 12), backdrop.data()));
-        m_objects.push_back(Make(engine, BitmapXml(u"title", 8, 2), title.data()));
-        ComPtr<IRenderObject> camera = Make(engine, u"<object id=\"cam\" type=\"video\"/>");
+        m_objects.push_back(CreateIn(engine, BitmapXml(u"backdrop", 20, 12), backdrop.data()));
+        m_objects.push_back(CreateIn(engine, BitmapXml(u"title", 8, 2), title.data()));
+        ComPtr<IRenderObject> camera = CreateIn(engine, u"<object id=\"cam\" type=\"video\"/>");
         EXPECT_EQ(camera->QueryInterface(uuidof<IVideoFrameSink>(),
                                          reinterpret_cast<void**>(m_sink.GetAddressOf())),
                   S_OK);
         EXPECT_EQ(m_sink->StartStream(kFrameWidth, kFrameHeight), S_OK);
         m_objects.push_back(camera);
         for (const std::u16string& xml : extra) {
-            m_objects.push_back(Make(engine, xml));
+            m_objects.push_back(CreateIn(engine, xml));
         }
-        m_scene = Make(engine, SceneXml(u"s", kSceneWidth, kSceneHeight, children));
+        m_scene = CreateIn(engine, SceneXml(u"s", kSceneWidth, kSceneHeight, children));
         LONGLONG frames = 0;
         EXPECT_EQ(m_scene->GetInt64(u"stats\\frames", &frames), S_OK);
     }
@@ -147,32 +137,42 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
         // Whether a new frame draws only a part of the scene.
         bool partly;
     } cases[] = {
-        {"between pictures, enlarged", {},
-         kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) + kTitle, true},
-        {"nearest sampling, reduced", {},
-         kBackdrop + Camera(u"", u"x=\"0.3\" y=\"0.1\" cx=\"0.2\" cy=\"0.2\"") + kTitle, true},
-        {"cropped, tinted and half transparent", {},
+        {"between pictures, enlarged",
+         {},
+         kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) + kTitle,
+         true},
+        {"nearest sampling, reduced",
+         {},
+         kBackdrop + Camera(u"", u"x=\"0.3\" y=\"0.1\" cx=\"0.2\" cy=\"0.2\"") + kTitle,
+         true},
+        {"cropped, tinted and half transparent",
+         {},
          kBackdrop +
              Camera(u" minfilter=\"1\" color=\"2164228160\"", kCameraPlace,
                     u"<crop left=\"0.1\" top=\"0.2\" right=\"0.15\" bottom=\"0\"/>") +
              kTitle,
          true},
-        {"turned a quarter", {},
-         kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace + u" rotate=\"90\"") + kTitle, true},
-        {"on a quad", {},
+        {"turned a quarter",
+         {},
+         kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace + u" rotate=\"90\"") + kTitle,
+         true},
+        {"on a quad",
+         {},
          kBackdrop +
              Camera(u" minfilter=\"1\"", kCameraPlace +
                                              u" xyz=\"0.3,0.1,0,0.95,0.2,0.3,0.9,0.7,0,0.35,0.6,0\""
                                              u" xyz_c=\"0.6,0.4\"") +
              kTitle,
          true},
-        {"under a picture on a quad wider than it", {},
+        {"under a picture on a quad wider than it",
+         {},
          kBackdrop + Camera(u"", u"x=\"0.4\" y=\"0.1\" cx=\"0.2\" cy=\"0.6\"") +
              u"<object id=\"title\" pos=\"9\" minfilter=\"1\"><pos x=\"0\" y=\"0.3\" cx=\"1\" "
              u"cy=\"0.3\" xyz=\"0,0.3,0,1,0.25,0.2,1,0.65,0,0,0.6,0\" xyz_c=\"0.5,0.45\"/>"
              u"</object>",
          true},
-        {"under a translucent filled rectangle", {},
+        {"under a translucent filled rectangle",
+         {},
          kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) +
              u"<object type=\"fillrect\" pos=\"9\" color=\"2147483903\"><pos x=\"0.5\" y=\"0\" "
              u"cx=\"0.2\" cy=\"1\"/></object>",
@@ -194,7 +194,8 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
          u"<object id=\"inner\" pos=\"9\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object>" +
              kTitle,
          true},
-        {"in a scene drawn turned", {SceneXml(u"inner", 20, 12, Camera(u"", kCameraPlace))},
+        {"in a scene drawn turned",
+         {SceneXml(u"inner", 20, 12, Camera(u"", kCameraPlace))},
          kBackdrop + u"<object id=\"inner\" pos=\"9\"><pos x=\"0.2\" y=\"0.1\" cx=\"0.5\" "
                      u"cy=\"0.5\" rotate=\"270\"/></object>",
          true},
@@ -204,14 +205,17 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
                      u"cy=\"0.5\"/><pixshader text=\"{ccshader_nokeycc}\" "
                      u"regs2=\"0,0,0,1,0|1,0,1,0,0|2,1,0,0,0|3,0,0,0,1\"/></object>",
          true},
-        {"as the mask of a picture it does not cover", {},
+        {"as the mask of a picture it does not cover",
+         {},
          kBackdrop +
              u"<object id=\"title\" pos=\"9\" addonobj=\"cam\"><pos x=\"0.1\" y=\"0.7\" "
-             u"cx=\"0.3\" cy=\"0.3\"/><pixshader text=\"{shader_maskedgebitmap}\" regs2=\"0,0,0,1,1\"/>"
+             u"cx=\"0.3\" cy=\"0.3\"/><pixshader text=\"{shader_maskedgebitmap}\" "
+             u"regs2=\"0,0,0,1,1\"/>"
              u"</object>" +
              Camera(u"", u"x=\"0.6\" y=\"0\" cx=\"0.3\" cy=\"0.3\""),
          true},
-        {"beside an outline, which is drawn only whole", {},
+        {"beside an outline, which is drawn only whole",
+         {},
          kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) +
              u"<object type=\"rect\" pos=\"9\" color=\"4294901760\"><pos x=\"0.1\" y=\"0.1\" "
              u"cx=\"0.3\" cy=\"0.3\"/></object>",
@@ -248,9 +252,9 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
             for (int y = 0; y < drawn.height; ++y) {
                 for (int x = 0; x < drawn.width; ++x) {
                     if (PixelAt(drawn, x, y) != PixelAt(expected, x, y) && differing++ < 3) {
-                        ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex
-                                      << PixelAt(drawn, x, y) << " instead of "
-                                      << PixelAt(expected, x, y);
+                        ADD_FAILURE()
+                            << "pixel (" << x << ", " << y << "): " << std::hex
+                            << PixelAt(drawn, x, y) << " instead of " << PixelAt(expected, x, y);
                     }
                 }
             }
@@ -264,20 +268,15 @@ TEST_F(RenderEngineTest, ACameraFrameDrawsOnlyWhereItShowsAndAsTheWholeSceneWoul
 TEST_F(RenderEngineTest, ASceneWithoutTheCameraKeepsItsCompositionAndOtherChangesDrawItWhole) {
     Stage stage(engine.Get(), {}, kBackdrop + Camera(u"", kCameraPlace));
     const std::vector<std::uint32_t> backdrop = ThirdsTranslucent(20, 12, 0);
-    auto still = Make(engine.Get(), SceneXml(u"still", kSceneWidth, kSceneHeight, kBackdrop + kTitle));
+    auto still =
+        CreateIn(engine.Get(), SceneXml(u"still", kSceneWidth, kSceneHeight, kBackdrop + kTitle));
     LONGLONG frames = 0;
     ASSERT_EQ(still->GetInt64(u"stats\\frames", &frames), S_OK);
     ComPtr<IRenderPictureCopy> copy;
     ASSERT_EQ(still->QueryInterface(uuidof<IRenderPictureCopy>(),
                                     reinterpret_cast<void**>(copy.GetAddressOf())),
               S_OK);
-    const auto serial = [&copy] {
-        LONG width = 0;
-        LONG height = 0;
-        ULONGLONG value = 0;
-        EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, &value), S_FALSE);
-        return value;
-    };
+    const auto serial = [&copy] { return CopySerial(*copy.Get()); };
     ASSERT_EQ(stage.Deliver(0), S_OK);
     stage.Compose();
     const ULONGLONG kept = serial();
@@ -293,7 +292,7 @@ TEST_F(RenderEngineTest, ASceneWithoutTheCameraKeepsItsCompositionAndOtherChange
 
     // A frame and a new picture under the backdrop's id in the same frame: the whole of both.
     ASSERT_EQ(stage.Deliver(2), S_OK);
-    auto reloaded = Make(engine.Get(), BitmapXml(u"backdrop", 20, 12), backdrop.data());
+    auto reloaded = CreateIn(engine.Get(), BitmapXml(u"backdrop", 20, 12), backdrop.data());
     stage.Compose();
     EXPECT_NE(serial(), kept);
     const PixelRect whole{0, 0, kSceneWidth, kSceneHeight};

@@ -351,26 +351,18 @@ private:
         int i = 0;
         for (; i + 4 <= count; i += 4) {
             const DrawRows::Column* column = &m_columns[i];
-            const __m128i upperLeft =
-                _mm_setr_epi32(static_cast<int>(upper[column[0].left]),
-                               static_cast<int>(upper[column[1].left]),
-                               static_cast<int>(upper[column[2].left]),
-                               static_cast<int>(upper[column[3].left]));
-            const __m128i upperRight =
-                _mm_setr_epi32(static_cast<int>(upper[column[0].right]),
-                               static_cast<int>(upper[column[1].right]),
-                               static_cast<int>(upper[column[2].right]),
-                               static_cast<int>(upper[column[3].right]));
-            const __m128i lowerLeft =
-                _mm_setr_epi32(static_cast<int>(lower[column[0].left]),
-                               static_cast<int>(lower[column[1].left]),
-                               static_cast<int>(lower[column[2].left]),
-                               static_cast<int>(lower[column[3].left]));
-            const __m128i lowerRight =
-                _mm_setr_epi32(static_cast<int>(lower[column[0].right]),
-                               static_cast<int>(lower[column[1].right]),
-                               static_cast<int>(lower[column[2].right]),
-                               static_cast<int>(lower[column[3].right]));
+            const __m128i upperLeft = _mm_setr_epi32(
+                static_cast<int>(upper[column[0].left]), static_cast<int>(upper[column[1].left]),
+                static_cast<int>(upper[column[2].left]), static_cast<int>(upper[column[3].left]));
+            const __m128i upperRight = _mm_setr_epi32(
+                static_cast<int>(upper[column[0].right]), static_cast<int>(upper[column[1].right]),
+                static_cast<int>(upper[column[2].right]), static_cast<int>(upper[column[3].right]));
+            const __m128i lowerLeft = _mm_setr_epi32(
+                static_cast<int>(lower[column[0].left]), static_cast<int>(lower[column[1].left]),
+                static_cast<int>(lower[column[2].left]), static_cast<int>(lower[column[3].left]));
+            const __m128i lowerRight = _mm_setr_epi32(
+                static_cast<int>(lower[column[0].right]), static_cast<int>(lower[column[1].right]),
+                static_cast<int>(lower[column[2].right]), static_cast<int>(lower[column[3].right]));
             // Each pixel's column weight in its four channel lanes: pixels 0, 1 low, 2, 3 high.
             const __m128i takeLow = _mm_setr_epi16(
                 static_cast<short>(column[0].weight), static_cast<short>(column[0].weight),
@@ -534,12 +526,10 @@ PixelRect DrawnFrom(int targetWidth, int targetHeight, const Picture& source,
         return std::pair{static_cast<int>(std::floor(std::clamp(first, -1e8, 1e8))) - 1,
                          static_cast<int>(std::ceil(std::clamp(end, -1e8, 1e8))) + 1};
     };
-    const auto [left, right] =
-        pixels(placement.left, placement.right - placement.left, window.left, window.width,
-               sourceArea.left, sourceArea.right);
-    const auto [top, bottom] =
-        pixels(placement.top, placement.bottom - placement.top, window.top, window.height,
-               sourceArea.top, sourceArea.bottom);
+    const auto [left, right] = pixels(placement.left, placement.right - placement.left, window.left,
+                                      window.width, sourceArea.left, sourceArea.right);
+    const auto [top, bottom] = pixels(placement.top, placement.bottom - placement.top, window.top,
+                                      window.height, sourceArea.top, sourceArea.bottom);
     return Intersection(bounds, {left, top, right, bottom});
 }
 

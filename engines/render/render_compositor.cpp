@@ -249,8 +249,8 @@ void Compositor::DrawChildren(Picture& canvas, const Placement& frame, ObjectDat
                 if (where.quad) {
                     FillQuadOver(canvas, *where.quad, color);
                 } else {
-                    FillRectOver(canvas, m_clip ? Intersection(PixelsOf(where), *m_clip)
-                                                : PixelsOf(where),
+                    FillRectOver(canvas,
+                                 m_clip ? Intersection(PixelsOf(where), *m_clip) : PixelsOf(where),
                                  color);
                 }
                 break;

@@ -50,12 +50,16 @@ void DrawWindowPicture(Compositor& compositor, ObjectData& scene, Picture& out) 
     placement.bottom = height;
     placement.bilinear = true;
     placement.replaces = true;
-    Picture& scaled = scene.windowPicture;
     const std::uint64_t serial = ContentSerial(scene, *composed);
+    if (serial == 0) {
+        // A picture that may change in place (the window's own composition) is drawn whole.
+        DrawPicture(out, *composed, placement);
+        return;
+    }
+    Picture& scaled = scene.windowPicture;
     const bool sameSize = scaled.width == width && scaled.height == height;
-    if (serial == 0 || serial != scene.windowSerial || !sameSize) {
-        if (serial != 0 && sameSize && scene.windowSerial != 0 &&
-            scene.windowSerial == scene.composedOver) {
+    if (serial != scene.windowSerial || !sameSize) {
+        if (sameSize && scene.windowSerial != 0 && scene.windowSerial == scene.composedOver) {
             placement.clip = DrawnFrom(width, height, *composed, placement, scene.composedArea);
         }
         scaled.Resize(width, height);
