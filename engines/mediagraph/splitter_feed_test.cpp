@@ -104,8 +104,7 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
 }
 
 // Outputs of one composition take the same picture under the same serial, which is how their
-// writers find the conversion they share, also in a later frame that changed nothing it shows;
-// the next composition has a serial of its own.
+// writers find the conversion they share; the next composition has a serial of its own.
 TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
     ComPtr<IRenderObject> picture = Bitmap(u"shown", 4, 2);
     ComPtr<IRenderObject> scene = testing::CompositionShowing(*engine.Get(), u"shown", 4, 2);
@@ -127,10 +126,6 @@ TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
     EXPECT_EQ(take(stream), first);
 
     haldor::ManualClock clock(1000);
-    ASSERT_EQ(engine->RenderFrame(0), S_OK);
-    EXPECT_EQ(take(stream), first);
-    // Registers of a child the scene does not have: a change, which composes it anew.
-    ASSERT_EQ(scene->SetText(u"objectpsregs:elsewhere", u"0,1,0,0,0"), S_OK);
     ASSERT_EQ(engine->RenderFrame(0), S_OK);
     const std::uint64_t next = take(stream);
     EXPECT_NE(next, first);

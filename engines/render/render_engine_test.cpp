@@ -298,9 +298,8 @@ TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPicture
 }
 
 // Outputs of one composition share what they make of a copy by its serial: copies of one
-// composition name the same serial, also in later frames while nothing it shows changes; a new
-// composition (a frame after a change, a changed scene) or another scene a new one, and a
-// picture that is no composition none.
+// composition name the same serial, a new composition (a new frame, a changed scene) or another
+// scene a new one, and a picture that is no composition none.
 TEST_F(EngineOperationsTest, CopyPictureNamesEachCompositionWithASerialOfItsOwn) {
     const auto copyOf = [](const ComPtr<IRenderObject>& object) {
         ComPtr<IRenderPictureCopy> copy;
@@ -327,8 +326,7 @@ TEST_F(EngineOperationsTest, CopyPictureNamesEachCompositionWithASerialOfItsOwn)
         std::u16string xml = sceneXml;
         return Create(xml.replace(xml.find(u"%s"), 2, id));
     };
-    ComPtr<IRenderObject> firstScene = sceneNamed(u"first");
-    ComPtr<IRenderPictureCopy> first = copyOf(firstScene);
+    ComPtr<IRenderPictureCopy> first = copyOf(sceneNamed(u"first"));
     ComPtr<IRenderPictureCopy> second = copyOf(sceneNamed(u"second"));
     const ULONGLONG composed = serialOf(*first);
     EXPECT_NE(composed, 0u);
@@ -338,13 +336,6 @@ TEST_F(EngineOperationsTest, CopyPictureNamesEachCompositionWithASerialOfItsOwn)
     EXPECT_NE(other, composed);
 
     haldor::ManualClock clock(1000);
-    ASSERT_EQ(engine->RenderFrame(0), S_OK);
-    // A frame in which nothing it shows changed keeps the composition, and its name.
-    EXPECT_EQ(serialOf(*first), composed);
-    ASSERT_EQ(firstScene->SetText(u"objects",
-                                  u"<object type=\"fillrect\" color=\"4278255360\">"
-                                  u"<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object>"),
-              S_OK);
     ASSERT_EQ(engine->RenderFrame(0), S_OK);
     const ULONGLONG nextFrame = serialOf(*first);
     EXPECT_NE(nextFrame, 0u);

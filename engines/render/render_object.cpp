@@ -551,16 +551,11 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
 
 const Picture* RenderObject::PictureToGrab() {
     // A scene no window or reader watches is not composed with the frames. Once frames have been
-    // composed since its own last composition, what it draws may have changed, so it is brought
-    // up to date as that frame would have drawn it: kept when nothing it shows changed, drawn
-    // again where something did.
+    // composed since its own last composition, what it draws may have changed, so it is composed
+    // again, as that frame would have drawn it.
     if (m_data.description.type == ObjectType::kScene && m_data.hasComposed &&
         m_data.composedFrame != m_state->frameNumber) {
-        if (m_state->compositionFrozen) {
-            m_data.hasComposed = false;
-        } else {
-            Compositor(*m_state, CompositionFrame::kLast).PictureOf(m_data);
-        }
+        m_data.hasComposed = false;
     }
     ComposeOnDemand();
     const Picture* picture = m_data.description.type == ObjectType::kBitmap ? &m_data.bitmap
