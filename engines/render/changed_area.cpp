@@ -35,6 +35,10 @@ public:
             if (target == nullptr) {
                 continue;
             }
+            if (target->description.type == ObjectType::kBackBuffer) {
+                // It may show the canvas being drawn: only a whole canvas draws it as before.
+                return false;
+            }
             if (target->description.type == ObjectType::kSceneObjects) {
                 // A group draws its items straight into this canvas.
                 if (!AddChangedDraws(*target, where, depth + 1)) {
