@@ -9,8 +9,10 @@
 // on one core. Beside it, what a recording's grab of the translucent program costs each frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
+#include "engines/render/video_frame_sink.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 
@@ -253,5 +256,96 @@ void BM_GrabTheProgramForARecording(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrabTheProgramForARecording)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sample show's first scene as the program composes it, at 1280 x 720 (argument 720) or
+// 1920 x 1080 (1080): a 640 x 360 backdrop over the whole canvas, the demo camera's 640 x 480
+// frames at its place (4:3 inside the item's rectangle) and a 640 x 96 title below it, drawn
+// with the items' filter. The camera brings a new frame (its box moved) before every frame, so
+// every frame is composed: only where the camera shows, the rest kept. The frame's delivery
+// (copy and premultiply, on the camera's thread in the program) is timed with the composition.
+// core_share_at_show_rate is the share of one core (processor time) at 30 (720) or 60 (1080)
+// frames a second.
+void BM_ComposeSampleShowWithAMovingCamera(benchmark::State& state) {
+    const int height = static_cast<int>(state.range(0));
+    const int width = height * 16 / 9;
+    const double rate = height >= 1080 ? 60 : 30;
+    RegisterRenderEngineClass();
+    ComPtr<IRenderEngine> engine;
+    if (FAILED(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                                reinterpret_cast<void**>(engine.ReleaseAndGetAddressOf())))) {
+        state.SkipWithError("no render engine");
+        return;
+    }
+    auto create = [&engine](const std::string& xml, const void* data = nullptr) {
+        ComPtr<IRenderObject> object;
+        engine->CreateObject(Wide(xml).c_str(), static_cast<const BYTE*>(data),
+                             object.ReleaseAndGetAddressOf());
+        return object;
+    };
+    auto bitmap = [&create](const std::string& id, int pictureWidth, int pictureHeight) {
+        const auto pixels = NoisePicture(7, Alpha::kEveryLevel, {pictureWidth, pictureHeight});
+        return create("<object id=\"" + id + "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
+                          std::to_string(pictureWidth) + "\" biHeight=\"-" +
+                          std::to_string(pictureHeight) + "\" biBitCount=\"32\"/></object>",
+                      pixels.data());
+    };
+    auto item = [](const std::string& id, double left, double top, double right, double bottom) {
+        return "\t<object id=\"" + id + "\" pos=\"9\" color=\"4294967295\">\r\n\t\t<pos x=\"" +
+               Fraction(left) + "\" y=\"" + Fraction(top) + "\" cx=\"" + Fraction(right - left) +
+               "\" cy=\"" + Fraction(bottom - top) + "\" />\r\n\t</object>\r\n";
+    };
+    constexpr int kCameraWidth = 640;
+    constexpr int kCameraHeight = 480;
+    // The camera's 4:3 inside (0.3, 0.1)-(0.95, 0.7) of the 16:9 canvas, centred.
+    const double cameraWidth = 0.6 * height * kCameraWidth / kCameraHeight / width;
+    const double cameraLeft = 0.3 + (0.65 - cameraWidth) / 2;
+    const ComPtr<IRenderObject> backdrop = bitmap("backdrop", 640, 360);
+    const ComPtr<IRenderObject> title = bitmap("title", 640, 96);
+    const ComPtr<IRenderObject> camera = create("<object id=\"camera\" type=\"video\"/>");
+    const ComPtr<IRenderObject> scene =
+        create("<object id=\"scene-show\" type=\"scene\">\r\n" + item("backdrop", 0, 0, 1, 1) +
+               item("camera", cameraLeft, 0.1, cameraLeft + cameraWidth, 0.7) +
+               item("title", 0.05, 0.75, 0.95, 0.9) + "\t<bitmapinfoheader biWidth=\"" +
+               std::to_string(width) + "\" biHeight=\"" + std::to_string(height) +
+               "\" biCompression=\"0\" biBitCount=\"0\" />\r\n</object>");
+    ComPtr<IVideoFrameSink> sink;
+    LONGLONG frames = 0;
+    if (!backdrop || !title || !scene || !camera ||
+        FAILED(camera->QueryInterface(uuidof<IVideoFrameSink>(),
+                                      reinterpret_cast<void**>(sink.GetAddressOf()))) ||
+        FAILED(sink->StartStream(kCameraWidth, kCameraHeight)) ||
+        FAILED(scene->GetInt64(u"stats\\frames", &frames))) {
+        state.SkipWithError("the show's objects were refused");
+        return;
+    }
+    // An opaque picture with a box that moves a pixel a frame, as the demo camera's does.
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kCameraWidth) * kCameraHeight,
+                                     0xFF336699u);
+    constexpr int kBox = kCameraHeight / 4;
+    int boxLeft = 0;
+    const std::clock_t begun = std::clock();
+    for (auto _ : state) {
+        for (int y = kCameraHeight - kBox; y < kCameraHeight; ++y) {
+            frame[static_cast<std::size_t>(y) * kCameraWidth + boxLeft] = 0xFF336699u;
+            frame[static_cast<std::size_t>(y) * kCameraWidth + boxLeft + kBox] = 0xFFFFFFFFu;
+        }
+        boxLeft = (boxLeft + 1) % (kCameraWidth - kBox);
+        if (FAILED(sink->DeliverFrame(0, reinterpret_cast<const BYTE*>(frame.data()),
+                                      static_cast<LONG>(frame.size() * 4))) ||
+            FAILED(engine->RenderFrame(0))) {
+            state.SkipWithError("frame failed");
+            return;
+        }
+    }
+    const double seconds = static_cast<double>(std::clock() - begun) / CLOCKS_PER_SEC;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["core_share_at_show_rate"] =
+        seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) *
+        rate;
+}
+BENCHMARK(BM_ComposeSampleShowWithAMovingCamera)
+    ->Arg(720)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

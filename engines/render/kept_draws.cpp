@@ -57,7 +57,7 @@ void KeptDraws::Draw(Picture& target, const Picture& source, std::uint64_t seria
         entry->sampled = true;
         ++m_samplings;
     }
-    DrawSampled(target, entry->picture, placement.replaces);
+    DrawSampled(target, entry->picture, placement.replaces, placement.clip);
 }
 
 std::size_t KeptDraws::Kept() const {

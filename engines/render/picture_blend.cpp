@@ -31,7 +31,10 @@ std::uint32_t PremultiplyArgb(std::uint32_t argb) {
 
 void PremultiplyRow(std::uint32_t* row, int count) {
     for (int i = 0; i < count; ++i) {
-        row[i] = PremultiplyArgb(row[i]);
+        // An opaque pixel is its own premultiplied form; camera frames are opaque throughout.
+        if (row[i] < 0xFF000000u) {
+            row[i] = PremultiplyArgb(row[i]);
+        }
     }
 }
 
@@ -159,24 +162,46 @@ void FillPicture(Picture& picture, std::uint32_t premultiplied) {
     std::fill(picture.pixels.begin(), picture.pixels.end(), premultiplied);
 }
 
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    const PixelRect both{std::max(a.left, b.left), std::max(a.top, b.top),
+                         std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return both.Empty() ? PixelRect{} : both;
+}
+
+PixelRect BoundingUnion(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty()) {
+        return b.Empty() ? PixelRect{} : b;
+    }
+    if (b.Empty()) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+void FillRect(Picture& picture, PixelRect rect, std::uint32_t premultiplied) {
+    const PixelRect inside = Intersection(rect, {0, 0, picture.width, picture.height});
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        std::fill_n(picture.Row(y) + inside.left, inside.right - inside.left, premultiplied);
+    }
+}
+
 void FillRectOver(Picture& picture, PixelRect rect, std::uint32_t premultiplied) {
-    const int left = std::max(rect.left, 0);
-    const int top = std::max(rect.top, 0);
-    const int right = std::min(rect.right, picture.width);
-    const int bottom = std::min(rect.bottom, picture.height);
-    if (left >= right || top >= bottom || premultiplied == 0) {
+    if (premultiplied == 0) {
         return;
     }
-    const int count = right - left;
     if ((premultiplied >> 24) == 0xFF) {
-        for (int y = top; y < bottom; ++y) {
-            std::fill_n(picture.Row(y) + left, count, premultiplied);
-        }
+        FillRect(picture, rect, premultiplied);
         return;
     }
+    const PixelRect inside = Intersection(rect, {0, 0, picture.width, picture.height});
+    if (inside.Empty()) {
+        return;
+    }
+    const int count = inside.right - inside.left;
     std::vector<std::uint32_t> solid(static_cast<std::size_t>(count), premultiplied);
-    for (int y = top; y < bottom; ++y) {
-        BlendRowOver(picture.Row(y) + left, solid.data(), count);
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        BlendRowOver(picture.Row(y) + inside.left, solid.data(), count);
     }
 }
 

@@ -27,7 +27,15 @@ struct PixelRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+
+    bool Empty() const { return left >= right || top >= bottom; }
+    bool operator==(const PixelRect&) const = default;
 };
+
+// The pixels both rectangles hold (an empty rectangle when none).
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle holding both; an empty one adds nothing.
+PixelRect BoundingUnion(const PixelRect& a, const PixelRect& b);
 
 // An ARGB colour (straight alpha) as a premultiplied pixel.
 std::uint32_t PremultiplyArgb(std::uint32_t argb);
@@ -50,6 +58,8 @@ void ScaleRow(std::uint32_t* row, int count, std::uint32_t factor);
 void TintRow(std::uint32_t* row, int count, std::uint32_t argb);
 
 void FillPicture(Picture& picture, std::uint32_t premultiplied);
+// Sets the rectangle's pixels (clipped to the picture) to a premultiplied colour.
+void FillRect(Picture& picture, PixelRect rect, std::uint32_t premultiplied);
 // Blends a solid premultiplied colour over the rectangle, clipped to the picture.
 void FillRectOver(Picture& picture, PixelRect rect, std::uint32_t premultiplied);
 // One-pixel outline of the rectangle.

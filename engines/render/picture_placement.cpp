@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace haldor::render {
 namespace {
 
@@ -138,8 +142,16 @@ public:
     }
 
     void Draw() {
-        const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_targetWidth);
-        const auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_targetHeight);
+        auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_targetWidth);
+        auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_targetHeight);
+        if (const PixelRect* clip = Clip()) {
+            // Every pixel is worked out from its own place alone, so a part is drawn as the
+            // whole draw would draw it.
+            x0 = std::max(x0, clip->left);
+            x1 = std::min(x1, clip->right);
+            y0 = std::max(y0, clip->top);
+            y1 = std::min(y1, clip->bottom);
+        }
         if (x0 >= x1 || y0 >= y1) {
             return;
         }
@@ -184,7 +196,10 @@ public:
     // Onto a quad: each covered pixel samples where the warp traces it back to.
     void DrawWarped(const QuadWarp& warp) {
         const PixelRect bounds = warp.Bounds(m_targetWidth, m_targetHeight);
-        if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {
+        // A row's run is found over the whole width, as without a clip, and cut afterwards.
+        const PixelRect* clip = Clip();
+        const PixelRect drawn = clip != nullptr ? Intersection(bounds, *clip) : bounds;
+        if (drawn.Empty()) {
             return;
         }
         const auto span = static_cast<std::size_t>(bounds.right - bounds.left);
@@ -198,9 +213,10 @@ public:
             m_u.resize(span);
             m_v.resize(span);
         }
-        for (int y = bounds.top; y < bounds.bottom; ++y) {
-            const auto [first, end] =
-                warp.Row(y, bounds.left, bounds.right, unitU.data(), unitV.data());
+        for (int y = drawn.top; y < drawn.bottom; ++y) {
+            auto [first, end] = warp.Row(y, bounds.left, bounds.right, unitU.data(), unitV.data());
+            first = std::max(first, drawn.left);
+            end = std::min(end, drawn.right);
             for (int x = first; x < end; ++x) {
                 SampleAt(x - first, unitU[x - bounds.left], unitV[x - bounds.left],
                          needsCoordinates);
@@ -212,6 +228,12 @@ public:
     }
 
 private:
+    // The part of the target drawn, when only a part is; never when sampling into a kept
+    // picture, which holds every covered pixel.
+    const PixelRect* Clip() const {
+        return m_sampled == nullptr && m_placement.clip ? &*m_placement.clip : nullptr;
+    }
+
     // Texel i of the row from the picture's fractions (u, v) as drawn, before its turn.
     void SampleAt(int i, double u, double v, bool needsCoordinates) {
         double su = 0;
@@ -296,7 +318,11 @@ private:
         const int last = m_source.height - 1;
         const std::uint32_t* upper = m_source.Row(std::clamp(top, 0, last));
         const std::uint32_t* lower = m_source.Row(std::clamp(top + 1, 0, last));
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        i = SampleFourAtOnce(upper, lower, count, weight);
+#endif
+        for (; i < count; ++i) {
             const DrawRows::Column& column = m_columns[i];
             m_row[i] = Lerp(Lerp(upper[column.left], upper[column.right], column.weight),
                             Lerp(lower[column.left], lower[column.right], column.weight), weight);
@@ -305,6 +331,69 @@ private:
             std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
         }
     }
+
+#if defined(__SSE2__)
+    // The row's bilinear samples four at a time, with Lerp's arithmetic in 16-bit lanes (each
+    // weighted sum stays below 65536, so no lane overflows); returns how many it sampled.
+    int SampleFourAtOnce(const std::uint32_t* upper, const std::uint32_t* lower, int count,
+                         std::uint32_t weight) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i down = _mm_set1_epi16(static_cast<short>(weight));
+        const __m128i stay = _mm_set1_epi16(static_cast<short>(256 - weight));
+        // (a * (256 - w) + b * w + 128) >> 8 per channel; `w` and `256 - w` per lane.
+        const auto lerp = [&half](__m128i a, __m128i b, __m128i keep, __m128i take) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)),
+                              half),
+                8);
+        };
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const DrawRows::Column* column = &m_columns[i];
+            const __m128i upperLeft = _mm_setr_epi32(
+                static_cast<int>(upper[column[0].left]), static_cast<int>(upper[column[1].left]),
+                static_cast<int>(upper[column[2].left]), static_cast<int>(upper[column[3].left]));
+            const __m128i upperRight = _mm_setr_epi32(
+                static_cast<int>(upper[column[0].right]), static_cast<int>(upper[column[1].right]),
+                static_cast<int>(upper[column[2].right]), static_cast<int>(upper[column[3].right]));
+            const __m128i lowerLeft = _mm_setr_epi32(
+                static_cast<int>(lower[column[0].left]), static_cast<int>(lower[column[1].left]),
+                static_cast<int>(lower[column[2].left]), static_cast<int>(lower[column[3].left]));
+            const __m128i lowerRight = _mm_setr_epi32(
+                static_cast<int>(lower[column[0].right]), static_cast<int>(lower[column[1].right]),
+                static_cast<int>(lower[column[2].right]), static_cast<int>(lower[column[3].right]));
+            // Each pixel's column weight in its four channel lanes: pixels 0, 1 low, 2, 3 high.
+            const __m128i takeLow = _mm_setr_epi16(
+                static_cast<short>(column[0].weight), static_cast<short>(column[0].weight),
+                static_cast<short>(column[0].weight), static_cast<short>(column[0].weight),
+                static_cast<short>(column[1].weight), static_cast<short>(column[1].weight),
+                static_cast<short>(column[1].weight), static_cast<short>(column[1].weight));
+            const __m128i takeHigh = _mm_setr_epi16(
+                static_cast<short>(column[2].weight), static_cast<short>(column[2].weight),
+                static_cast<short>(column[2].weight), static_cast<short>(column[2].weight),
+                static_cast<short>(column[3].weight), static_cast<short>(column[3].weight),
+                static_cast<short>(column[3].weight), static_cast<short>(column[3].weight));
+            const __m128i all = _mm_set1_epi16(256);
+            const __m128i keepLow = _mm_sub_epi16(all, takeLow);
+            const __m128i keepHigh = _mm_sub_epi16(all, takeHigh);
+            const __m128i topLow = lerp(_mm_unpacklo_epi8(upperLeft, zero),
+                                        _mm_unpacklo_epi8(upperRight, zero), keepLow, takeLow);
+            const __m128i topHigh = lerp(_mm_unpackhi_epi8(upperLeft, zero),
+                                         _mm_unpackhi_epi8(upperRight, zero), keepHigh, takeHigh);
+            const __m128i bottomLow = lerp(_mm_unpacklo_epi8(lowerLeft, zero),
+                                           _mm_unpacklo_epi8(lowerRight, zero), keepLow, takeLow);
+            const __m128i bottomHigh =
+                lerp(_mm_unpackhi_epi8(lowerLeft, zero), _mm_unpackhi_epi8(lowerRight, zero),
+                     keepHigh, takeHigh);
+            const __m128i low = lerp(topLow, bottomLow, stay, down);
+            const __m128i high = lerp(topHigh, bottomHigh, stay, down);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_row.data() + i),
+                             _mm_packus_epi16(low, high));
+        }
+        return i;
+    }
+#endif
 
     // A row that can be blended straight from the source: unturned, one source pixel per
     // target pixel, nothing to change on the way. Null when the row must be sampled.
@@ -405,6 +494,71 @@ bool IsOneToOne(const Placement& placement, const SourceWindow& window) {
 
 }  // namespace
 
+PixelRect DrawnBounds(int targetWidth, int targetHeight, const Placement& placement) {
+    if (placement.quad) {
+        const auto warp = QuadWarp::Onto(*placement.quad);
+        return warp ? Intersection(warp->Bounds(targetWidth, targetHeight),
+                                   {0, 0, targetWidth, targetHeight})
+                    : PixelRect{};
+    }
+    const auto [left, right] = CoveredPixels(placement.left, placement.right, targetWidth);
+    const auto [top, bottom] = CoveredPixels(placement.top, placement.bottom, targetHeight);
+    const PixelRect bounds{left, top, right, bottom};
+    return bounds.Empty() ? PixelRect{} : bounds;
+}
+
+PixelRect DrawnFrom(int targetWidth, int targetHeight, const Picture& source,
+                    const Placement& placement, const PixelRect& sourceArea) {
+    const PixelRect bounds = DrawnBounds(targetWidth, targetHeight, placement);
+    const SourceWindow window = WindowOf(source, placement.crop);
+    if (placement.quad || placement.quarterTurns != 0 || !CanDraw(source, placement, window) ||
+        !HasArea(placement)) {
+        return bounds;
+    }
+    // A pixel whose centre falls at source position s reads the texels floor(s - 0.5) and the
+    // one after (bilinear), or floor(s) (nearest): texels of the area when s - 0.5 lies in
+    // [area start - 1, area end). Inverted, with a pixel to spare for rounding on each side.
+    const auto pixels = [](double from, double size, double windowStart, double windowSize,
+                           int areaStart, int areaEnd) {
+        const double scale = size / windowSize;
+        const double first = from + (areaStart - 0.5 - windowStart) * scale - 0.5;
+        const double end = from + (areaEnd + 0.5 - windowStart) * scale - 0.5;
+        return std::pair{static_cast<int>(std::floor(std::clamp(first, -1e8, 1e8))) - 1,
+                         static_cast<int>(std::ceil(std::clamp(end, -1e8, 1e8))) + 1};
+    };
+    const auto [left, right] = pixels(placement.left, placement.right - placement.left, window.left,
+                                      window.width, sourceArea.left, sourceArea.right);
+    const auto [top, bottom] = pixels(placement.top, placement.bottom - placement.top, window.top,
+                                      window.height, sourceArea.top, sourceArea.bottom);
+    return Intersection(bounds, {left, top, right, bottom});
+}
+
+Placement ChildPlacement(const Placement& frame, const DrawnChild& child) {
+    const double width = frame.right - frame.left;
+    const double height = frame.bottom - frame.top;
+    Placement where;
+    where.left = frame.left + child.pos.x * width;
+    where.top = frame.top + child.pos.y * height;
+    where.right = where.left + child.pos.cx * width;
+    where.bottom = where.top + child.pos.cy * height;
+    if (child.pixelAlign) {
+        where.left = std::round(where.left);
+        where.top = std::round(where.top);
+        where.right = std::round(where.right);
+        where.bottom = std::round(where.bottom);
+    }
+    where.crop = child.crop;
+    where.quarterTurns = child.quarterTurns;
+    where.bilinear = child.bilinear;
+    where.color = child.color;
+    if (child.quad) {
+        // A corner at or behind the viewer leaves an empty quad: the child draws nothing.
+        where.quad =
+            ProjectCorners(*child.quad, frame.left, frame.top, width, height).value_or(PixelQuad{});
+    }
+    return where;
+}
+
 bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& placement) {
     if (target.Empty() || target.width != source.width || target.height != source.height ||
         placement.color != 0xFFFFFFFF || placement.shader != PixelShader::kPassThrough ||
@@ -456,14 +610,21 @@ void SamplePicture(int targetWidth, int targetHeight, const Picture& source,
         .Sample(out);
 }
 
-void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces) {
+void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces,
+                 const std::optional<PixelRect>& clip) {
     const Picture& texels = sampled.texels;
     if (texels.Empty() || sampled.left < 0 || sampled.top < 0 ||
         sampled.left + texels.width > target.width || sampled.top + texels.height > target.height) {
         return;
     }
-    for (int y = 0; y < texels.height; ++y) {
-        PutRow(target, texels.Row(y), sampled.left, sampled.top + y, texels.width, replaces);
+    PixelRect drawn{sampled.left, sampled.top, sampled.left + texels.width,
+                    sampled.top + texels.height};
+    if (clip) {
+        drawn = Intersection(drawn, *clip);
+    }
+    for (int y = drawn.top; y < drawn.bottom; ++y) {
+        PutRow(target, texels.Row(y - sampled.top) + (drawn.left - sampled.left), drawn.left, y,
+               drawn.right - drawn.left, replaces);
     }
 }
 

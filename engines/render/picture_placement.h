@@ -29,9 +29,23 @@ struct Placement {
     // The drawn pixels take the place of the target's instead of going over them: what drawing
     // onto a clear target gives, without clearing it first.
     bool replaces = false;
+    // When set, only the target's pixels inside are drawn, each as the whole draw would draw
+    // it; the others keep what they hold.
+    std::optional<PixelRect> clip;
 };
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement);
+
+// The pixels of a target of this size that DrawPicture may change (the clip left aside).
+PixelRect DrawnBounds(int targetWidth, int targetHeight, const Placement& placement);
+
+// The pixels of a target of this size whose draw reads any texel of `sourceArea` (every pixel
+// the draw may change, unless it is an unturned rectangle).
+PixelRect DrawnFrom(int targetWidth, int targetHeight, const Picture& source,
+                    const Placement& placement, const PixelRect& sourceArea);
+
+// Where a child of a scene or group lands within its owner's `frame`.
+Placement ChildPlacement(const Placement& frame, const DrawnChild& child);
 
 // What a rectangle draw puts on a target, kept to be put there again: the finished (sampled,
 // tinted) texels of the pixels it covers, whose top left is (`left`, `top`) on the target.
@@ -49,8 +63,9 @@ bool CanSample(const Placement& placement);
 void SamplePicture(int targetWidth, int targetHeight, const Picture& source,
                    const Placement& placement, SampledPicture& out);
 // Puts a kept draw onto `target`, which must be of the size it was sampled for; "over" unless
-// it `replaces` the pixels.
-void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces);
+// it `replaces` the pixels; only within `clip` when one is given.
+void DrawSampled(Picture& target, const SampledPicture& sampled, bool replaces,
+                 const std::optional<PixelRect>& clip = std::nullopt);
 
 // Whether DrawPicture onto a clear (all zero) `target` leaves exactly `source` there: the whole
 // picture, unchanged, at its own size over the whole target. A copy then does the same.

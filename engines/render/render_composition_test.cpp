@@ -462,13 +462,7 @@ TEST_F(CompositionTest, AnUnchangedFrameKeepsItsCompositionAndAnyChangeShowsInTh
     ASSERT_EQ(program->QueryInterface(uuidof<IRenderPictureCopy>(),
                                       reinterpret_cast<void**>(copy.GetAddressOf())),
               S_OK);
-    const auto serial = [&copy] {
-        LONG width = 0;
-        LONG height = 0;
-        ULONGLONG value = 0;
-        EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, &value), S_FALSE);
-        return value;
-    };
+    const auto serial = [&copy] { return CopySerial(*copy.Get()); };
     const std::vector<std::uint32_t> blue = Solid(2, 2, kBlue);
     const std::u16string bitmapXml =
         u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"2\" biHeight=\"-2\" "

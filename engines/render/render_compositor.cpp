@@ -5,36 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "engines/render/changed_area.h"
 #include "engines/render/render_capture_objects.h"
 
 namespace haldor::render {
 namespace {
-
-Placement ChildPlacement(const Placement& frame, const DrawnChild& child) {
-    const double width = frame.right - frame.left;
-    const double height = frame.bottom - frame.top;
-    Placement where;
-    where.left = frame.left + child.pos.x * width;
-    where.top = frame.top + child.pos.y * height;
-    where.right = where.left + child.pos.cx * width;
-    where.bottom = where.top + child.pos.cy * height;
-    if (child.pixelAlign) {
-        where.left = std::round(where.left);
-        where.top = std::round(where.top);
-        where.right = std::round(where.right);
-        where.bottom = std::round(where.bottom);
-    }
-    where.crop = child.crop;
-    where.quarterTurns = child.quarterTurns;
-    where.bilinear = child.bilinear;
-    where.color = child.color;
-    if (child.quad) {
-        // A corner at or behind the viewer leaves an empty quad: the child draws nothing.
-        where.quad =
-            ProjectCorners(*child.quad, frame.left, frame.top, width, height).value_or(PixelQuad{});
-    }
-    return where;
-}
 
 // Pixel positions of a fraction-placed primitive; values far outside are clamped so that the
 // conversions stay defined.
@@ -45,10 +20,6 @@ int PixelOf(double position) {
 PixelRect PixelsOf(const Placement& where) {
     return {PixelOf(where.left + 0.5), PixelOf(where.top + 0.5), PixelOf(where.right + 0.5),
             PixelOf(where.bottom + 0.5)};
-}
-
-std::u16string_view FirstId(std::u16string_view list) {
-    return list.substr(0, list.find(u','));
 }
 
 }  // namespace
@@ -99,8 +70,17 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
                 }
                 if (!ComposesAsBefore(object)) {
                     const bool outerLive = std::exchange(m_live, false);
-                    ComposeScene(object, false, object.composed);
-                    object.composedSerial = NextPictureSerial();
+                    const std::optional<PixelRect> outerClip = std::exchange(m_clip, std::nullopt);
+                    const std::optional<PixelRect> area = ChangedArea(m_state, object);
+                    // With nothing it shows changed, the composition and its serial stay.
+                    if (!area || !area->Empty()) {
+                        ComposeScene(object, false, object.composed, area);
+                        object.composedOver = area ? object.composedSerial : 0;
+                        object.composedSerial = NextPictureSerial();
+                        object.composedArea = area.value_or(
+                            PixelRect{0, 0, object.composed.width, object.composed.height});
+                    }
+                    m_clip = outerClip;
                     object.composedChanges = m_state.changes;
                     // A canvas kept from the frame before may change under the same draws.
                     object.composedLive = m_live || !object.description.clearEachFrame;
@@ -180,18 +160,25 @@ void Compositor::ComposeForWindow(ObjectData& scene, Picture& out) {
         out.Resize(0, 0);
         return;
     }
-    ComposeScene(scene, true, out);
+    const std::optional<PixelRect> outerClip = std::exchange(m_clip, std::nullopt);
+    ComposeScene(scene, true, out, std::nullopt);
+    m_clip = outerClip;
 }
 
-void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out) {
+void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out,
+                              const std::optional<PixelRect>& area) {
     const PictureHeader& header = scene.description.header;
     const int width = std::clamp(header.width, 0, kMaxPictureSide);
     const int height = std::clamp(header.AbsoluteHeight(), 0, kMaxPictureSide);
     const bool sameSize = out.width == width && out.height == height;
     out.Resize(width, height);
+    // Only a changed part is drawn over the last composition; a part that is the whole canvas
+    // is drawn as the whole, which may be a mere copy.
+    const bool partly = area && sameSize && *area != PixelRect{0, 0, width, height};
     // The window's own composition (with invisible children) starts clear every frame, whatever
     // the scene's own composition keeps from the frame before.
-    const bool clear = !sameSize || scene.description.clearEachFrame || includeInvisible;
+    const bool clear =
+        !partly && (!sameSize || scene.description.clearEachFrame || includeInvisible);
     if (out.Empty()) {
         return;
     }
@@ -199,7 +186,12 @@ void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture&
     Placement frame;
     frame.right = width;
     frame.bottom = height;
-    if (!clear || !CopyOnlyPicture(scene, frame, includeInvisible, out)) {
+    if (partly) {
+        FillRect(out, *area, 0);
+        m_clip = area;
+        DrawChildren(out, frame, scene, includeInvisible);
+        m_clip.reset();
+    } else if (!clear || !CopyOnlyPicture(scene, frame, includeInvisible, out)) {
         if (clear) {
             FillPicture(out, 0);
         }
@@ -257,7 +249,9 @@ void Compositor::DrawChildren(Picture& canvas, const Placement& frame, ObjectDat
                 if (where.quad) {
                     FillQuadOver(canvas, *where.quad, color);
                 } else {
-                    FillRectOver(canvas, PixelsOf(where), color);
+                    FillRectOver(canvas,
+                                 m_clip ? Intersection(PixelsOf(where), *m_clip) : PixelsOf(where),
+                                 color);
                 }
                 break;
             case DrawnChild::Kind::kRect:
@@ -298,6 +292,7 @@ void Compositor::DrawReference(Picture& canvas, const Placement& where, const Dr
         return;
     }
     Placement placement = where;
+    placement.clip = m_clip;
     ShaderInputs inputs;
     if (child.shader) {
         const ShaderPass& pass = *child.shader;

@@ -3,6 +3,8 @@
 // second visit, journaled once and left out. Runs under the engine mutex.
 #pragma once
 
+#include <optional>
+
 #include "engines/render/picture_placement.h"
 #include "engines/render/render_engine_state.h"
 
@@ -31,7 +33,10 @@ public:
 
 private:
     const Picture* EncodedPicture(ObjectData& encoder);
-    void ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out);
+    // Composes the scene into `out`; with an `area`, `out` holds its last composition and
+    // only that part of it is drawn again.
+    void ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out,
+                      const std::optional<PixelRect>& area);
     // When the clear scene shows exactly one picture as it is, copies it into `out`; false
     // when it must be drawn.
     bool CopyOnlyPicture(ObjectData& scene, const Placement& frame, bool includeInvisible,
@@ -50,6 +55,8 @@ private:
     std::uint64_t m_frame;
     // Whether the scene being composed showed a picture that changes by itself.
     bool m_live = false;
+    // The part of the canvas being drawn that is drawn, when only a part is.
+    std::optional<PixelRect> m_clip;
 };
 
 // The serial naming the content of `picture`, the object's own, when it has one; 0 when the

@@ -43,14 +43,30 @@ void DrawWindowPicture(Compositor& compositor, ObjectData& scene, Picture& out) 
         FillPicture(out, 0);
         return;
     }
-    // The picture covers the window's every pixel.
+    // The picture covers the window's every pixel. The scaled picture is kept: a composition
+    // drawn over the one it shows changes it only where the composition changed.
     Placement placement;
     placement.right = width;
     placement.bottom = height;
     placement.bilinear = true;
     placement.replaces = true;
-    scene.keptDraws.Draw(out, *composed, ContentSerial(scene, *composed), placement,
-                         compositor.Frame());
+    const std::uint64_t serial = ContentSerial(scene, *composed);
+    if (serial == 0) {
+        // A picture that may change in place (the window's own composition) is drawn whole.
+        DrawPicture(out, *composed, placement);
+        return;
+    }
+    Picture& scaled = scene.windowPicture;
+    const bool sameSize = scaled.width == width && scaled.height == height;
+    if (serial != scene.windowSerial || !sameSize) {
+        if (sameSize && scene.windowSerial != 0 && scene.windowSerial == scene.composedOver) {
+            placement.clip = DrawnFrom(width, height, *composed, placement, scene.composedArea);
+        }
+        scaled.Resize(width, height);
+        DrawPicture(scaled, *composed, placement);
+        scene.windowSerial = serial;
+    }
+    out = scaled;
 }
 
 }  // namespace

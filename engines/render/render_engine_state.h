@@ -53,6 +53,18 @@ struct ObjectData {
     // that changes by itself (a capture, a window's last picture) or builds on its last canvas.
     std::uint64_t composedChanges = 0;
     bool composedLive = false;
+    // The part of `composed` its last composition drew, over the composition named
+    // `composedOver` (0: over none, the whole drawn).
+    PixelRect composedArea;
+    std::uint64_t composedOver = 0;
+    // A scene's composition scaled to its window's size, and the serial of the composition it
+    // shows (0: none).
+    Picture windowPicture;
+    std::uint64_t windowSerial = 0;
+    // Sources: EngineState::changes when their latest frame came, and the frame before it,
+    // whose memory takes the next one (a new block each frame would be a new one to page in).
+    std::uint64_t frameChange = 0;
+    Picture spareFrame;
     bool composing = false;  // on the composition walk now: a second visit is a cycle
     bool cycleReported = false;
     bool watched = false;  // its statistics were read: composed every frame from then on
@@ -91,7 +103,11 @@ struct EngineState {
     // A scene composed at the same count, from nothing that changes by itself, would be
     // composed the same again, so its last composition is taken as it is.
     std::uint64_t changes = 0;
-    void Changed() { ++changes; }
+    // The count at the last change other than a source's new frame. While a scene's last
+    // composition is newer, only the places of the new frames need drawing again.
+    std::uint64_t layoutChanges = 0;
+    void Changed() { layoutChanges = ++changes; }
+    void FrameShown(ObjectData& source) { source.frameChange = ++changes; }
 
     // Simulated device and adapter.
     bool initialized = false;

@@ -145,6 +145,16 @@ std::optional<haldor::render::Picture> RenderEngineHooks::Composed(const std::u1
     return object->composed;
 }
 
+std::optional<haldor::render::PixelRect> RenderEngineHooks::ComposedArea(const std::u16string& id) {
+    auto& state = StateOf(m_engine);
+    std::lock_guard guard(state.lock);
+    const haldor::render::ObjectData* object = state.Find(id);
+    if (object == nullptr || !object->hasComposed) {
+        return std::nullopt;
+    }
+    return object->composedArea;
+}
+
 std::optional<haldor::render::Picture> RenderEngineHooks::Presented(const std::u16string& id) {
     auto& state = StateOf(m_engine);
     std::lock_guard guard(state.lock);

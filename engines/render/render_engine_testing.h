@@ -55,6 +55,9 @@ public:
     std::optional<std::u16string> Value(const std::u16string& id, const std::u16string& path);
     std::optional<haldor::render::Picture> Composed(const std::u16string& id);
     std::optional<haldor::render::Picture> Presented(const std::u16string& id);
+    // The part of the newest object with this id that the composition it shows drew (the rest
+    // was kept from the one before).
+    std::optional<haldor::render::PixelRect> ComposedArea(const std::u16string& id);
 
     // The state the newest object with this id last told the host (0 before any notice).
     std::optional<LPARAM> ObjectState(const std::u16string& id);

@@ -99,10 +99,14 @@ private:
     void ComposeOnDemand();
     // Under the engine mutex: what GrabPicture and CopyPicture give; null when nothing.
     const Picture* PictureToGrab();
-    // A delivered frame, straight BGRA, as a premultiplied picture. Runs outside the mutex.
-    static Picture FramePicture(const BYTE* pixels, int width, int height);
-    // Under the engine mutex: the frame becomes the object's picture; the first one makes the
-    // object ready, and the notice to post after unlocking is returned.
+    // Under the engine mutex: the memory of the frame shown before the last, for the next one.
+    Picture TakeSpareFrame();
+    // A delivered frame, straight BGRA, as a premultiplied picture into `frame` (its memory
+    // reused). Runs outside the mutex.
+    static void FramePicture(const BYTE* pixels, int width, int height, Picture& frame);
+    // Under the engine mutex: the frame becomes the object's picture (the one it replaces is
+    // kept for its memory); the first one makes the object ready, and the notice to post after
+    // unlocking is returned.
     std::optional<ObjectNotice> ShowFrame(Picture& frame);
     // "cef" and "3ds" objects: hooks the frames of `source` (the host's browser, whose page
     // callback stays the host's), or of an offscreen browser made for the object, to the object.

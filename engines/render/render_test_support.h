@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engines/browser/browser_component_testing.h"
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/class_table.h"
@@ -23,6 +24,26 @@
 #include "platform/ui/window_functions.h"
 
 namespace haldor::render::testing {
+
+// Makes an engine object in `engine`; a refusal fails the test.
+inline ComPtr<IRenderObject> CreateIn(IRenderEngine* engine, const std::u16string& xml,
+                                      const void* data = nullptr) {
+    ComPtr<IRenderObject> object;
+    EXPECT_EQ(engine->CreateObject(xml.c_str(), static_cast<const BYTE*>(data),
+                                   object.ReleaseAndGetAddressOf()),
+              S_OK)
+        << std::string(xml.begin(), xml.end());
+    return object;
+}
+
+// The serial naming the composition a recording's copy of the scene would take now.
+inline ULONGLONG CopySerial(IRenderPictureCopy& copy) {
+    LONG width = 0;
+    LONG height = 0;
+    ULONGLONG value = 0;
+    EXPECT_EQ(copy.CopyPicture(nullptr, 0, &width, &height, &value), S_FALSE);
+    return value;
+}
 
 class RenderEngineTest : public ::testing::Test {
 protected:
@@ -51,12 +72,7 @@ protected:
     }
 
     ComPtr<IRenderObject> Create(const std::u16string& xml, const void* data = nullptr) {
-        ComPtr<IRenderObject> object;
-        EXPECT_EQ(engine->CreateObject(xml.c_str(), static_cast<const BYTE*>(data),
-                                       object.ReleaseAndGetAddressOf()),
-                  S_OK)
-            << std::string(xml.begin(), xml.end());
-        return object;
+        return CreateIn(engine.Get(), xml, data);
     }
 
     // A top-down bitmap object of one colour (straight ARGB) per pixel.

@@ -7,21 +7,22 @@
 
 namespace haldor::render {
 
-Picture RenderObject::FramePicture(const BYTE* pixels, int width, int height) {
-    Picture frame;
+Picture RenderObject::TakeSpareFrame() {
+    return std::move(m_data.spareFrame);
+}
+
+void RenderObject::FramePicture(const BYTE* pixels, int width, int height, Picture& frame) {
     frame.Resize(width, height);
     std::memcpy(frame.pixels.data(), pixels, static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        PremultiplyRow(frame.Row(y), width);
-    }
-    return frame;
+    PremultiplyRow(frame.pixels.data(), width * height);
 }
 
 std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame) {
     std::swap(m_data.composed, frame);
+    m_data.spareFrame = std::move(frame);
     // A frame is no composition: its content has no serial.
     m_data.composedSerial = 0;
-    m_state->Changed();
+    m_state->FrameShown(m_data);
     m_data.hasComposed = true;
     ++m_data.frames;
     if (m_data.state == kObjectReady) {
@@ -72,11 +73,13 @@ HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG b
     }
     int width = 0;
     int height = 0;
+    Picture frame;
     {
         std::lock_guard guard(m_state->lock);
         if (m_data.streaming) {
             width = m_data.streamWidth;
             height = m_data.streamHeight;
+            frame = TakeSpareFrame();
         }
     }
     if (width == 0) {
@@ -88,7 +91,7 @@ HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG b
         return E_INVALIDARG;
     }
     // Converted outside the engine mutex: composition must not wait for a frame copy.
-    Picture frame = FramePicture(pixels, width, height);
+    FramePicture(pixels, width, height, frame);
     std::optional<ObjectNotice> notice;
     {
         std::lock_guard guard(m_state->lock);
@@ -109,7 +112,12 @@ HRESULT RenderObject::TakeBrowserFrame(const BYTE* pixels, LONG width, LONG heig
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
         return E_INVALIDARG;
     }
-    Picture frame = FramePicture(pixels, width, height);
+    Picture frame;
+    {
+        std::lock_guard guard(m_state->lock);
+        frame = TakeSpareFrame();
+    }
+    FramePicture(pixels, width, height, frame);
     std::optional<ObjectNotice> notice;
     {
         std::lock_guard guard(m_state->lock);
