@@ -9,6 +9,7 @@
 #include "engines/render/picture_copy.h"
 #include "engines/render/render_test_support.h"
 #include "engines/render/video_frame_sink.h"
+#include "platform/text/convert.h"
 
 namespace haldor::render::testing {
 namespace {
@@ -18,21 +19,18 @@ constexpr int kSceneHeight = 24;
 constexpr int kFrameWidth = 12;
 constexpr int kFrameHeight = 8;
 
-std::u16string Text16(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string SceneXml(const std::u16string& id, int width, int height,
                         const std::u16string& children) {
     return u"<object id=\"" + id + u"\" type=\"scene\"><bitmapinfoheader biWidth=\"" +
-           Text16(std::to_string(width)) + u"\" biHeight=\"" + Text16(std::to_string(height)) +
-           u"\" biCompression=\"0\" biBitCount=\"0\" />" + children + u"</object>";
+           Utf8ToUtf16(std::to_string(width)) + u"\" biHeight=\"" +
+           Utf8ToUtf16(std::to_string(height)) + u"\" biCompression=\"0\" biBitCount=\"0\" />" +
+           children + u"</object>";
 }
 
 std::u16string BitmapXml(const std::u16string& id, int width, int height) {
     return u"<object id=\"" + id + u"\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
-           Text16(std::to_string(width)) + u"\" biHeight=\"-" + Text16(std::to_string(height)) +
-           u"\" biBitCount=\"32\"/></object>";
+           Utf8ToUtf16(std::to_string(width)) + u"\" biHeight=\"-" +
+           Utf8ToUtf16(std::to_string(height)) + u"\" biBitCount=\"32\"/></object>";
 }
 
 // Distinct colours, every third pixel half transparent, so that sampling or blending mistakes
@@ -313,9 +311,10 @@ TEST_F(RenderEngineTest, AWindowShowsTheChangedPartScaledAsTheWholeCompositionWo
         HWND window = CreateRenderTargetWindow(size.width, size.height);
         ASSERT_NE(window, nullptr);
         const std::u16string renderLine =
-            u"<render left=\"0\" top=\"0\" right=\"" + Text16(std::to_string(size.width)) +
-            u"\" bottom=\"" + Text16(std::to_string(size.height)) + u"\" hwnd=\"" +
-            Text16(std::to_string(reinterpret_cast<std::intptr_t>(window))) + u"\" mode=\"0\" />";
+            u"<render left=\"0\" top=\"0\" right=\"" + Utf8ToUtf16(std::to_string(size.width)) +
+            u"\" bottom=\"" + Utf8ToUtf16(std::to_string(size.height)) + u"\" hwnd=\"" +
+            Utf8ToUtf16(std::to_string(reinterpret_cast<std::intptr_t>(window))) +
+            u"\" mode=\"0\" />";
         const std::u16string children =
             renderLine + kBackdrop + Camera(u" minfilter=\"1\"", kCameraPlace) + kTitle;
         Stage stage(engine.Get(), {}, children);
