@@ -1028,8 +1028,8 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     for (const char* line :
          {"\nprop:alpha                        get,set  item           the opacity (a whole "
           "number from 0 to 255)\n",
-          "\nprop:visible                      get,set  item           0 or 1",
-          "\nprop:zorder ", "\nprop:viewid                       get      item ",
+          "\nprop:visible                      get,set  item           0 or 1", "\nprop:zorder ",
+          "\nprop:viewid                       get      item ",
           "\nremove                            set      item ",
           "\nprop:OpWhenFinished               get,set  clip           at the clip's end: ",
           "\nprop:volume                       get,set  source ",

@@ -108,15 +108,16 @@ HRESULT CVideoDlg::BuildGuideObjects(CString& text) {
     if (showX) {
         text.AppendFormat(u"<object type=\"line\" pos=\"9\" color=\"%u\" invisible=\"1\">\r\n",
                           GuideLineColor(m_shownGuideX));
-        const float x = m_shownGuideX.line == m_shownGuideX.target.right ? m_shownGuideX.line : m_shownGuideX.line + px;
+        const float x = m_shownGuideX.line == m_shownGuideX.target.right ? m_shownGuideX.line
+                                                                         : m_shownGuideX.line + px;
         AppendPos(text, x, 0, 0, 1);
         text += u"</object>\r\n";
     }
     if (showY) {
         text.AppendFormat(u"<object type=\"line\" pos=\"9\" color=\"%u\" invisible=\"1\">\r\n",
                           GuideLineColor(m_shownGuideY));
-        const float y =
-            m_shownGuideY.line == m_shownGuideY.target.bottom ? m_shownGuideY.line : m_shownGuideY.line + py;
+        const float y = m_shownGuideY.line == m_shownGuideY.target.bottom ? m_shownGuideY.line
+                                                                          : m_shownGuideY.line + py;
         AppendPos(text, 0, y, 1, 0);
         text += u"</object>\r\n";
     }

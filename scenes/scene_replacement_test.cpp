@@ -257,19 +257,19 @@ TEST_F(SceneReplacementTest, ASmallConfigurationAfterALargeOneLeavesNothingOfIt)
             EXPECT_EQ(CoCreateGuid(&id), S_OK);
             EXPECT_EQ(CoCreateGuid(&sourceId), S_OK);
             CString item;
-            item.Format(u"<item id=\"%s\" srcid=\"%s\" type=\"%d\" item=\"%s\" "
-                        u"name=\"%s &amp; %d\" pos_left=\"%d\" pos_top=\"0\" pos_right=\"1\" "
-                        u"pos_bottom=\"1\"/>",
-                        Braced(id).GetString(), Braced(sourceId).GetString(),
-                        SOURCE_KIND_MEDIA_FILE, clip.c_str(), name, i, i % 2);
+            item.Format(
+                u"<item id=\"%s\" srcid=\"%s\" type=\"%d\" item=\"%s\" "
+                u"name=\"%s &amp; %d\" pos_left=\"%d\" pos_top=\"0\" pos_right=\"1\" "
+                u"pos_bottom=\"1\"/>",
+                Braced(id).GetString(), Braced(sourceId).GetString(), SOURCE_KIND_MEDIA_FILE,
+                clip.c_str(), name, i, i % 2);
             text += item;
         }
         return text + u"</placement>";
     };
     const CString small = placement(u"sm\u00e9ll", 2);
 
-    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement(u"large", 3000), -1),
-              S_OK);
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement(u"large", 3000), -1), S_OK);
     ASSERT_EQ(scene->items.size(), 3000u);
     ASSERT_NE(dialog.m_settings.m_cachedPresentation.Find(u"large &amp; 2999"), -1);
     ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), small, -1), S_OK);

@@ -61,8 +61,8 @@ public:
             return hr;
         }
         m_timeline.Reset(format);
-        m_keyFrameSlots = std::max<LONGLONG>(1, kKeyFrameSeconds * kReferenceTimePerSecond / format.frameTime);
-        m_lastKeyIndex.reset();
+        m_keyFrameSlots =
+            std::max<LONGLONG>(1, kKeyFrameSeconds * kReferenceTimePerSecond / format.frameTime);
         return S_OK;
     }
 
@@ -77,8 +77,8 @@ public:
         }
         // The encoder counts the pictures it is given; a busy machine leaves some out, so a key
         // frame is also asked for once a second of the recording's time has passed.
-        const bool key = first || m_keyFrameWanted.exchange(false) || !m_lastKeyIndex ||
-                         *index - *m_lastKeyIndex >= m_keyFrameSlots;
+        const bool key =
+            first || m_keyFrameWanted.exchange(false) || *index - m_lastKeyIndex >= m_keyFrameSlots;
         if (key) {
             m_lastKeyIndex = *index;
         }
@@ -139,9 +139,10 @@ private:
     std::optional<VideoStreamEncoder> m_video;
     std::optional<AudioStreamEncoder> m_audio;
     RecordingTimeline m_timeline;
-    LONGLONG m_keyFrameSlots = 1;             // frame periods from one key frame to the next
-    std::optional<LONGLONG> m_lastKeyIndex;  // the frame index of the last key frame asked for
-    LONGLONG m_bytes = 0;                     // encoded by the current write
+    LONGLONG m_keyFrameSlots = 1;  // frame periods from one key frame to the next
+    LONGLONG m_lastKeyIndex = 0;   // the frame index of the last key frame asked for (the first
+                                   // picture of a recording is one)
+    LONGLONG m_bytes = 0;          // encoded by the current write
 };
 
 }  // namespace
